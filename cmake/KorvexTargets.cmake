@@ -1,0 +1,26 @@
+# korvex_core_library(NAME SOURCES... [LIBS ...])
+#   A logic library of one subsystem: Qt Core (and Xml) only, no widgets.
+function(korvex_core_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/source)
+    target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
+    target_link_libraries(korvex_gui PUBLIC ${name})
+endfunction()
+
+# korvex_add_test(NAME SOURCES... [LIBS ...] [GUI] [TIMEOUT s])
+#   A Qt Test executable registered with CTest. GUI tests run offscreen.
+function(korvex_add_test name)
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        KORVEX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+        KORVEX_BUILD_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set(env "QT_QPA_PLATFORM=offscreen;KORVEX_TEST=1")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
