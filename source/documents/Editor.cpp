@@ -159,7 +159,7 @@ void TEditor::Activate()
         return;
     if (QMdiSubWindow *sub = Form->SubWindow()) {
         if (!sub->isVisible()) {
-            if (DocumentOptions::FirstWindowMaximized() && EditorManager && EditorManager->GetCount() == 0)
+            if (Korvex::DocumentOptions::FirstWindowMaximized() && EditorManager && EditorManager->GetCount() == 0)
                 sub->showMaximized();
             else
                 sub->show();
