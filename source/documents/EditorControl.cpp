@@ -1,5 +1,6 @@
 #include "documents/EditorControl.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,9 +9,26 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace {
+
+// QScintilla's accessibility interface counts the characters from the start of
+// the text on every caret move and edit, which makes a large text unusable.
+// The control is described as a plain editable widget instead; this factory is
+// installed after QScintilla's and so is asked first.
+QAccessibleInterface *plainAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TEditorControl") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+} // namespace
+
 TEditorControl::TEditorControl(QWidget *parent)
     : QsciScintilla(parent)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(plainAccessible), true);
+    Q_UNUSED(factoryInstalled);
     setUtf8(true);
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
@@ -65,6 +83,10 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
     }
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
+    // Room for typing beyond the text itself: a buffer of exactly the text's size
+    // is copied whole on the first edits, which takes seconds for a huge text.
+    if (text.size() > (1 << 20))
+        SendScintilla(SCI_ALLOCATE, long(text.size() + qMax<qsizetype>(1 << 16, text.size() / 32)));
     // Appending with an explicit length keeps NUL characters that SCI_SETTEXT would cut at.
     if (!text.isEmpty())
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
@@ -112,8 +134,12 @@ QByteArray TEditorControl::Utf8CharAtCaret() const
     if (pos >= lineEnd)
         return {};
     const long next = self->SendScintilla(SCI_POSITIONAFTER, pos);
-    const QByteArrayView all = Utf8View();
-    return all.sliced(pos, next - pos).toByteArray();
+    // Byte by byte: asking for the whole buffer would move Scintilla's gap, a
+    // copy of half the text on every caret move.
+    QByteArray bytes;
+    for (long p = pos; p < next; ++p)
+        bytes += char(self->SendScintilla(SCI_GETCHARAT, p));
+    return bytes;
 }
 
 uint TEditorControl::CharCodeAtCaret() const
