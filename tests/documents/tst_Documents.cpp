@@ -98,7 +98,7 @@ private slots:
         QFETCH(QByteArray, onDisk);
         writeFile(path("a.txt"), "old");
         QVERIFY(EditorManager->OpenFileAuto(path("a.txt")));
-        QVERIFY(!ActiveEditor->AskSaveChanges() == false); // unmodified: no question
+        QVERIFY(ActiveEditor->AskSaveChanges()); // unmodified: no question
         QVERIFY(FQuestions.isEmpty());
         QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
         answer({button});
@@ -313,6 +313,7 @@ private slots:
         QTest::newRow("auto KOI8-R") << QByteArray("\xD0\xD2\xC9\xD7\xC5\xD4") << 65535 << 20866 << "$D0 (208)";
         QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF\xD0\x96z") << 65535 << 65001 << "$416 (1046)";
         QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x16\x04z\x00", 6) << 65535 << 1200 << "$416 (1046)";
+        QTest::newRow("invalid UTF-8 kept") << QByteArray("\xD0\x96\xFF\xC0\n") << 65001 << 65001 << "$416 (1046)";
     }
     void codepagesRoundTrip()
     {
