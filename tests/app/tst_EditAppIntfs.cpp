@@ -1,0 +1,192 @@
+#include "documents/uEditAppIntfs.h"
+
+#include <QtTest>
+
+namespace {
+
+// A document that implements the five interfaces the way the real one does, with
+// only what the tests look at doing anything.
+class TFakeDocument : public IEditor,
+                      public IEditorSearchCommands,
+                      public IEditorNumberCommands,
+                      public IEditorEditCommands,
+                      public IEditorFileCommands {
+public:
+    explicit TFakeDocument(QString name, int *alive) : FName(std::move(name)), FAlive(alive) { ++*FAlive; }
+    ~TFakeDocument() override { --*FAlive; }
+
+    QString FName;
+    int *FAlive;
+    int Saves = 0;
+    int Finds = 0;
+    int Undos = 0;
+    int ConvertTag = -1;
+
+    // IEditor
+    QString GetFileName() const override { return FName; }
+    TCodepage GetCodepage() const override { return 65001; }
+    QsciScintilla *GetEditControl() const override { return nullptr; }
+    TViewMode GetViewMode() const override { return TViewMode::vmEditor; }
+    TLineBreak GetLineBreak() const override { return TLineBreak::lbLF; }
+    TQNHighlighter *GetHighlighter() const override { return nullptr; }
+    bool GetReadMode() const override { return false; }
+    bool IsUrlHotTracking() const override { return false; }
+    bool IsFavorite() const override { return false; }
+    QString GetTitle() const override { return FName; }
+    TfrmEditor *GetForm() const override { return nullptr; }
+    int GetImageIndex() const override { return 0; }
+    bool GetSpellChecked() const override { return false; }
+    QString GetTypeHint() const override { return {}; }
+    QString GetDisplayPath() const override { return FName; }
+    TMarks *GetMarks() const override { return nullptr; }
+    void SetFileName(const QString &f) override { FName = f; }
+    void SetHighlighter(TQNHighlighter *) override {}
+    void SetLineBreak(TLineBreak) override {}
+    void SetCodepage(TCodepage) override {}
+    void SetViewMode(TViewMode) override {}
+    void SetReadMode(bool) override {}
+    void SetSpellChecked(bool) override {}
+    void SetTypeHint(const QString &) override {}
+    void SetMarks(const TMarks &) override {}
+    bool CanEdit() const override { return true; }
+    void BrowseBack() override {}
+    void BrowseForward() override {}
+    void BrowseHome() override {}
+    void Run() override {}
+    void Activate() override {}
+    void ApplyOptions() override {}
+    void ApplyFileType() override {}
+    bool AskSaveChanges() override { return true; }
+    void RestorePosition() override {}
+    void RecordPosition(TPositionKind) override {}
+    void NewDocument() override {}
+    bool OpenFile(const QString &, TCodepage, bool) override { return true; }
+    bool Save() override { return ++Saves > 0; } // serves IEditor and IEditorFileCommands
+    void GotoLocation(const TLocationRec &) override {}
+    void Close() override {}
+    void UpdateStatus() override {}
+    bool IsWordCorrect(const QString &) override { return true; }
+    int GetSuggestions(const QString &, QStringList &) override { return 0; }
+    // IEditorSearchCommands
+    bool CanFindNext() const override { return false; }
+    bool CanFindPrev() const override { return false; }
+    void Find() override { ++Finds; }
+    void FindNext() override {}
+    void FindPrev() override {}
+    void Replace() override {}
+    void GotoLine() override {}
+    void FindWordNext() override {}
+    void FindWordPrev() override {}
+    bool QuickFind() override { return false; }
+    void FindInFiles() override {}
+    void IncrementalSearch() override {}
+    void GotoMatchingToken() override {}
+    void AddMark() override {}
+    void EditMark() override {}
+    void DeleteMark() override {}
+    void NextMark() override {}
+    void PrevMark() override {}
+    void ClearMarks() override {}
+    void QuickMark() override {}
+    // IEditorNumberCommands
+    bool CanConvertBinary() const override { return false; }
+    bool CanConvertDecimal() const override { return false; }
+    bool CanConvertOctal() const override { return false; }
+    bool CanConvertHex() const override { return false; }
+    void ConvertNumbers(int tag) override { ConvertTag = tag; }
+    // IEditorEditCommands
+    bool CanRedo() const override { return false; }
+    bool CanUndo() const override { return false; }
+    void Redo() override {}
+    void Undo() override { ++Undos; }
+    void InsertFromFile() override {}
+    void CopyAsHtml() override {}
+    void CopyAsRtf() override {}
+    void IndentBlock() override {}
+    void UnindentBlock() override {}
+    void ToggleComment() override {}
+    void CommentLines() override {}
+    void UncommentLines() override {}
+    void SortLines() override {}
+    void TabsToSpaces() override {}
+    void SpacesToTabs() override {}
+    void LeadingSpacesToTabs() override {}
+    void LeadingTabsToSpaces() override {}
+    void SelectToMatchingToken() override {}
+    void InsertDateTime() override {}
+    void InsertColor() override {}
+    void ShowCharTable() override {}
+    void InsertBinaryAsHex() override {}
+    void UpperCase() override {}
+    void LowerCase() override {}
+    void LatinToCyrillicLayout() override {}
+    void CyrillicToLatinLayout() override {}
+    void FixLastWordLayout() override {}
+    void ConvertCodepage(int) override {}
+    void CyrillicToTranslit() override {}
+    void TranslitToCyrillic() override {}
+    void ChooseEncoding() override {}
+    void Encrypt() override {}
+    void SpellCheck() override {}
+    // IEditorFileCommands
+    void NewWindow() override {}
+    void OpenFiles() override {}
+    bool SaveAs() override { return false; }
+    void ExportHtml() override {}
+    void ExportRtf() override {}
+    void SaveHexAsBinary() override {}
+    void Print() override {}
+    void PrintSetup() override {}
+    void PrintPreview() override {}
+    void SendByMail() override {}
+    void OpenFileAtCaret() override {}
+    void ShowFolderInExplorer() override {}
+    bool CanSave() const override { return true; }
+    bool CanPrint() const override { return false; }
+};
+
+} // namespace
+
+class tst_EditAppIntfs : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ReleaseGlobalReferences(); }
+
+    void activationSwitchesAllFiveReferences()
+    {
+        int alive = 0;
+        auto a = std::make_shared<TFakeDocument>(QStringLiteral("a.txt"), &alive);
+        auto b = std::make_shared<TFakeDocument>(QStringLiteral("b.txt"), &alive);
+        SetActiveDocument(a);
+        SetActiveDocument(b);
+        ActiveSearchCommands->Find();
+        ActiveNumberCommands->ConvertNumbers(0x10000);
+        ActiveEditCommands->Undo();
+        QVERIFY(ActiveFileCommands->Save());
+        QCOMPARE(ActiveEditor->GetFileName(), QStringLiteral("b.txt"));
+        QCOMPARE(b->Finds, 1);
+        QCOMPARE(b->ConvertTag, 0x10000);
+        QCOMPARE(b->Undos, 1);
+        QCOMPARE(b->Saves, 1);
+        QCOMPARE(a->Finds + a->Undos + a->Saves, 0);
+    }
+
+    // The document outlives its window's own reference while a command reference
+    // still points to it, and dies with the last one.
+    void documentLivesWhileAnyReferenceIsHeld()
+    {
+        int alive = 0;
+        {
+            auto doc = std::make_shared<TFakeDocument>(QStringLiteral("a.txt"), &alive);
+            SetActiveDocument(doc);
+        }
+        QCOMPARE(alive, 1);
+        ActiveEditor.reset(); // the last document closed
+        QCOMPARE(alive, 1);   // command references are not cleared
+        ReleaseGlobalReferences();
+        QCOMPARE(alive, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_EditAppIntfs)
+#include "tst_EditAppIntfs.moc"
