@@ -290,6 +290,7 @@ void SetEditorHighlighter(QsciScintilla *editor, TQNHighlighter *h)
         editor->setLexer(nullptr);
         // The null lexer styles nothing, however long the text.
         editor->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_NULL);
+        editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
         applyPlainLook(editor, look);
         if (h && !h->WordChars.isEmpty())
             editor->SendScintilla(QsciScintillaBase::SCI_SETWORDCHARS, 0UL, h->WordChars.constData());

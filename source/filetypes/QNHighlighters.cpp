@@ -83,4 +83,5 @@ void TQNHighlighters::SetHighlighters(const TQNHighlighters &other)
 {
     List = other.List;
     Attributes = other.Attributes;
+    Default = other.Default;
 }

@@ -28,6 +28,6 @@ public:
     // Pushes the table onto the highlighters, then keeps the general one plain.
     void ApplyAttributes();
     void ResetGeneral();
-    // The same highlighters and a copy of the attribute table.
+    // The same highlighters (and general one) and a copy of the attribute table.
     void SetHighlighters(const TQNHighlighters &other);
 };

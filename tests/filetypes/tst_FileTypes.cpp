@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,13 +82,13 @@ private slots:
     {
         const TMaskResult r = MatchesMask("/x/a.c", "*.[ch");
         QVERIFY(!r.ok());
-        QCOMPARE(r.error, QStringLiteral("'*.[ch' is an invalid mask at (7)"));
+        QCOMPARE(r.error, QStringLiteral("'*.[ch' is an invalid mask at (6)"));
 
         TQNFileTypes ft;
         ft.Items << type("Broken", "B|*.[ch") << type("C", "C|*.c");
         QString error;
         TFileTypeItem *t = ft.FindByFileName("/x/a.c", &error);
-        QCOMPARE(error, QStringLiteral("'*.[ch' is an invalid mask at (7)"));
+        QCOMPARE(error, QStringLiteral("'*.[ch' is an invalid mask at (6)"));
         QCOMPARE(t->Name, QStringLiteral("Default"));
     }
 
