@@ -208,6 +208,18 @@ private slots:
         QVERIFY(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE));
         QCOMPARE(ed.edgeColumn(), 80);
         QCOMPARE(ed.edgeMode(), QsciScintilla::EdgeLine);
+
+        // Gutter: hidden in the built-in theme, line numbers when a theme shows them.
+        QCOMPARE(ed.marginWidth(0), 0);
+        th.Gutter.Visible = true;
+        th.Gutter.ShowLineNumbers = true;
+        ApplyTo(th, &ed);
+        QVERIFY(ed.marginLineNumbers(0));
+        QVERIFY(ed.marginWidth(0) >= th.Gutter.Width);
+        // Caret shapes follow the insert and overwrite modes.
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE), long(QsciScintillaBase::CARETSTYLE_LINE));
+        ApplyCaretShape(th, &ed, true);
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE), long(QsciScintillaBase::CARETSTYLE_BLOCK));
     }
 
     void stylingFollowsEdits()
@@ -228,6 +240,21 @@ private slots:
         ed.insertAt("}", 1, 5);
         colourise(ed);
         QCOMPARE(attributeAt(ed, msg, ed.text().toUtf8().indexOf("end")), QStringLiteral("Identifier"));
+    }
+
+    void editorOutlivesTheHighlighters()
+    {
+        QsciScintilla ed;
+        ed.setText("int x; // c\n");
+        {
+            Registry r;
+            SetEditorHighlighter(&ed, r.hl.FindByName("x86 Assembly"));
+            QVERIFY(EditorHighlighter(&ed));
+        }
+        QVERIFY(!EditorHighlighter(&ed));
+        TQNSynEditTheme th;
+        ApplyTo(th, &ed); // must not touch the destroyed highlighter
+        ed.grab();
     }
 
     void applyFileTypeSetsEditorOptions()
