@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -12,12 +13,14 @@ class QMenu;
 class QTabBar;
 class QToolBar;
 class IEditor;
+class TCommandList;
 class TdmCom;
 class TQNToolTipManager;
+class TRecentList;
 
-// The program's frame: document area, tab bar, toolbars, panel docks, status bar and
-// the notification balloon. It wires commands to the document interfaces and
-// delegates; the work itself is done by the documents and the command module.
+// The program's frame: document area, tab bar, menus and toolbars, panel docks,
+// status bar and the notification balloon. It wires commands to the document
+// interfaces and delegates; the work itself is done by documents and the command module.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
     ~TfrmMain() override;
 
     TdmCom *Com() const { return FCom; }
+    TCommandList *Commands() const { return alMain; }
+    QAction *Command(const QString &name) const;
     QMdiArea *DocumentArea() const { return FMdiArea; }
     QTabBar *Tabs() const { return tcWindows; }
 
@@ -34,8 +39,7 @@ public:
     void RemoveTab(IEditor *editor);
     void SelectActiveTab();
     // The tab bar shows when more than one tab exists or App.AlwaysShowTabs is on.
-    void SetAlwaysShowTabs(bool on);
-    bool AlwaysShowTabs() const { return FAlwaysShowTabs; }
+    void UpdateTabBarVisibility();
 
     // Messages that ask nothing; the balloon hides itself after 3000 ms.
     void ShowNotification(const QString &text);
@@ -48,34 +52,97 @@ public:
     void RestoreMinimizedDocument();
     void BringProgramToFront();
     void SetBrowseToolbarVisible(bool visible);
-    // In SDI mode documents fill the area one at a time and the Window menu is absent.
-    void SetSingleDocumentInterface(bool sdi);
-    bool IsSingleDocumentInterface() const { return FSdi; }
+    // Shows the fast-search bar, focuses its box and selects its text.
+    void ShowFastSearch();
+    QLineEdit *FastSearchBox() const { return edFastSearch; }
+    bool FastSearchNotFound() const;
+    // Applies App.IntType: SDI shows one document at a time and has no Window menu.
+    void ApplyInterfaceType();
+    bool IsSingleDocumentInterface() const;
+    // Applies App.TopMost to the window.
+    void ApplyTopMost();
+    // A tool panel docked in one of the four panel areas; its visibility is stored.
+    void AddPanel(QDockWidget *panel, Qt::DockWidgetArea area);
+
+    void RebuildTemplatesMenu();
+    void RebuildHighlightersMenu();
+    void BuildLanguageMenu();
+    void SelectLanguage(int id);
+    // The recent-list menus follow their lists; call after a list was re-read.
+    void RebuildRecentMenus();
+
+    // Toolbar and panel layout and window placement in the settings storage.
+    void RestoreLayout();
+    void SaveLayout();
+
+    void UpdateCommands();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // MainForm.cpp
     void createDocumentArea();
     void createStatusBar();
     void createNotification();
-    void updateTabBarVisibility();
+    // MainFormTabs.cpp
     int tabIndexOf(const IEditor *editor) const;
     IEditor *editorOfTab(int index) const;
     void tabSelected(int index);
     void tabCloseRequested(int index);
+    void showTabMenu(const QPoint &pos);
+    void closeEditorWithoutQuery(IEditor *editor);
+    // MainCommands.cpp
+    void createCommands();
+    void bindFileCommands();
+    void bindEditCommands();
+    void bindViewCommands();
+    void bindWindowCommands();
+    void bindOtherCommands();
+    void newDocumentWindow();
+    bool keyFilter(QObject *watched, QEvent *event);
+    // MainMenus.cpp
+    void createMenus();
+    void createToolbars();
+    void createFastSearch();
+    QMenu *commandMenu(QMenu *parent, const QString &name);
+    QMenu *toolbarMenu(QToolBar *bar, const QString &name);
+    void fillWindowList(QMenu *menu, int firstDynamic);
+    void fillRecentMenu(QMenu *menu, TRecentList *list, int firstDynamic, bool project);
+    void fillTemplates(QMenu *menu, const QString &folder, QAction *before);
+    void fastSearchEdited(const QString &text);
+    void setFastSearchNotFound(bool notFound);
 
     TdmCom *FCom = nullptr;
+    TCommandList *alMain = nullptr;
     QMdiArea *FMdiArea = nullptr;
     QTabBar *tcWindows = nullptr;
     QLabel *FStatusPanels[5] = {};
     QWidget *pnMsg = nullptr;
     TQNToolTipManager *TT = nullptr;
+    QToolBar *tbStandart = nullptr;
+    QToolBar *tbView = nullptr;
+    QToolBar *tbEdit = nullptr;
+    QToolBar *tbHTML = nullptr;
+    QToolBar *tbFastSearch = nullptr;
     QToolBar *tbBrowse = nullptr;
-    bool FAlwaysShowTabs = false;
-    bool FSdi = false;
+    QLineEdit *edFastSearch = nullptr;
+    QMenu *popTab = nullptr;
+    QMenu *popToolbar = nullptr;
+    QMenu *FNewMenu = nullptr;
+    QMenu *FHistoryMenu = nullptr;
+    QMenu *FFavMenu = nullptr;
+    QMenu *FWindowMenu = nullptr;
+    QMenu *FHighlightMenu = nullptr;
+    QMenu *FLanguageMenu = nullptr;
+    QAction *FTemplatesAnchor = nullptr;
+    QList<QDockWidget *> FPanels;
+    QPointer<QAction> FPendingShared;
     bool FDestroying = false;
     bool FUpdatingTabs = false;
+    bool FLayoutRestored = false;
 };
 
 // The one main window while it exists.

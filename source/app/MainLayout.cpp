@@ -1,0 +1,9 @@
+#include "app/MainForm.h"
+
+void TfrmMain::RestoreLayout()
+{
+}
+
+void TfrmMain::SaveLayout()
+{
+}
