@@ -1,0 +1,212 @@
+#include "app/CheckInstance.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace Korvex {
+
+namespace {
+
+// Header of a message: id and length of the data, both 32-bit little endian.
+constexpr int HeaderSize = 8;
+// Anything longer is no file name; a peer sending it is dropped.
+constexpr quint32 MaxCopyData = 64 * 1024;
+
+QString SocketPath(const QString &folder, quint32 handle)
+{
+    return folder + QStringLiteral("/%1.sock").arg(handle);
+}
+
+int OpenLockFile(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+int FlockRetry(int fd, int op)
+{
+    int rc;
+    do {
+        rc = ::flock(fd, op);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+} // namespace
+
+QString InstanceRuntimeFolder(const QString &perUserDataFolder)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(perUserDataFolder)),
+                                                    QCryptographicHash::Sha1).toHex().left(16);
+    const QString folder = base + QStringLiteral("/korvex-") + QString::fromLatin1(key);
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
+// --- TInstanceMutex --------------------------------------------------------------
+
+TInstanceMutex::TInstanceMutex(QString runtimeFolder) : FFolder(std::move(runtimeFolder)) {}
+
+TInstanceMutex::~TInstanceMutex()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+bool TInstanceMutex::Create()
+{
+    if (FFd >= 0)
+        return false;
+    // Every holder keeps a shared lock on "instance.lock"; the mutex existed before
+    // when an exclusive lock cannot be had. The guard makes test-and-share one step,
+    // so two starts at the same moment cannot both see themselves alone.
+    const int guard = OpenLockFile(FFolder + QStringLiteral("/instance.guard"));
+    if (guard < 0)
+        return false;
+    FlockRetry(guard, LOCK_EX);
+    bool alone = false;
+    const int fd = OpenLockFile(FFolder + QStringLiteral("/instance.lock"));
+    if (fd >= 0) {
+        alone = FlockRetry(fd, LOCK_EX | LOCK_NB) == 0;
+        if (FlockRetry(fd, LOCK_SH) == 0) {
+            FFd = fd;
+        } else {
+            ::close(fd);
+            alone = false;
+        }
+    }
+    ::close(guard); // releases the guard
+    return alone;
+}
+
+// --- TInstanceServer ---------------------------------------------------------------
+
+TInstanceServer::TInstanceServer(QString runtimeFolder, QObject *parent)
+    : QObject(parent), FFolder(std::move(runtimeFolder)), FServer(new QLocalServer(this))
+{
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(FServer, &QLocalServer::newConnection, this, &TInstanceServer::AcceptConnection);
+}
+
+TInstanceServer::~TInstanceServer()
+{
+    FServer->close();
+}
+
+quint32 TInstanceServer::OwnHandle()
+{
+    return static_cast<quint32>(::getpid());
+}
+
+QString TInstanceServer::ErrorString() const
+{
+    return FServer->errorString();
+}
+
+bool TInstanceServer::Listen()
+{
+    if (FServer->isListening())
+        return true;
+    const QString path = SocketPath(FFolder, OwnHandle());
+    // A socket under our own process id can only be left over from a dead process.
+    QLocalServer::removeServer(path);
+    return FServer->listen(path);
+}
+
+void TInstanceServer::AcceptConnection()
+{
+    while (QLocalSocket *socket = FServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            const QByteArray head = socket->peek(HeaderSize);
+            if (head.size() < HeaderSize)
+                return;
+            const quint32 id = qFromLittleEndian<quint32>(head.constData());
+            const quint32 size = qFromLittleEndian<quint32>(head.constData() + 4);
+            if (size > MaxCopyData) {
+                socket->abort();
+                return;
+            }
+            if (socket->bytesAvailable() < HeaderSize + qint64(size))
+                return;
+            socket->read(HeaderSize);
+            const QByteArray data = socket->read(size);
+            socket->write("\1", 1); // taken: the sender may end
+            socket->flush();
+            socket->disconnectFromServer();
+            if (id == OpenFileCopyDataId) {
+                const int nul = data.indexOf('\0');
+                emit OpenFileRequested(QFile::decodeName(nul >= 0 ? data.left(nul) : data));
+            } else {
+                emit CopyDataReceived(id, data);
+            }
+        });
+    }
+}
+
+// --- sending -------------------------------------------------------------------------
+
+bool SendCopyData(const QString &runtimeFolder, quint32 handle, quint32 id, const QByteArray &data,
+                  int timeoutMs)
+{
+    if (quint32(data.size()) > MaxCopyData)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath(runtimeFolder, handle));
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    char head[HeaderSize];
+    qToLittleEndian<quint32>(id, head);
+    qToLittleEndian<quint32>(quint32(data.size()), head + 4);
+    socket.write(head, HeaderSize);
+    socket.write(data);
+    if (!socket.waitForBytesWritten(timeoutMs) && socket.bytesToWrite() > 0)
+        return false;
+    // Like a synchronous send: return once the receiver has the message.
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    }
+    return true;
+}
+
+QByteArray HandOverArgument(const QStringList &arguments)
+{
+    QString arg = arguments.value(0);
+    const QFileInfo info(arg);
+    if (!arg.isEmpty() && info.isRelative() && info.exists())
+        arg = info.absoluteFilePath();
+    QByteArray data = QFile::encodeName(arg);
+    data.append('\0');
+    return data;
+}
+
+bool HandOverCommandLine(TInstanceMutex &mutex, bool oneInstance, const QStringList &arguments,
+                         const QString &runtimeFolder, const std::function<quint32()> &readHandle)
+{
+    const bool alone = mutex.Create();
+    if (!oneInstance || alone)
+        return true;
+    const QByteArray data = HandOverArgument(arguments);
+    const quint32 handle = readHandle ? readHandle() : 0;
+    if (handle != 0)
+        SendCopyData(runtimeFolder, handle, OpenFileCopyDataId, data);
+    return false;
+}
+
+} // namespace Korvex

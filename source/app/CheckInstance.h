@@ -1,0 +1,86 @@
+#pragma once
+
+// Single-instance layer: which instance of a user's data folder runs first, and the
+// hand-over of a command line from a later start to the running one.
+//
+// A named mutex and WM_COPYDATA do this elsewhere; here a shared/exclusive flock
+// stands for the mutex and every continuing instance listens on a local socket
+// named after its process id, the "Handle" other starts send to.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLocalServer;
+
+namespace Korvex {
+
+// Message id of "open this file" from another start.
+constexpr quint32 OpenFileCopyDataId = 1025;
+
+// The private per-user folder where the lock and the sockets of the instances that
+// share one data folder live. Different data folders never meet.
+QString InstanceRuntimeFolder(const QString &perUserDataFolder);
+
+// Stand-in for the named mutex: exists while any instance holds it, closed with the
+// process (also when it crashes).
+class TInstanceMutex {
+public:
+    explicit TInstanceMutex(QString runtimeFolder);
+    ~TInstanceMutex();
+    TInstanceMutex(const TInstanceMutex &) = delete;
+    TInstanceMutex &operator=(const TInstanceMutex &) = delete;
+
+    // Takes a share of the mutex. True when it did not exist before (this instance
+    // is alone); false also when the lock could not be set up.
+    bool Create();
+    bool IsValid() const { return FFd >= 0; }
+
+private:
+    QString FFolder;
+    int FFd = -1;
+};
+
+// Receives messages sent to this instance's handle.
+class TInstanceServer : public QObject {
+    Q_OBJECT
+public:
+    explicit TInstanceServer(QString runtimeFolder, QObject *parent = nullptr);
+    ~TInstanceServer() override;
+
+    // Starts listening under this process's handle; false when the socket cannot be made.
+    bool Listen();
+    static quint32 OwnHandle();
+    QString ErrorString() const;
+
+signals:
+    // An "open file" message: the name, empty for a new document.
+    void OpenFileRequested(const QString &fileName);
+    // Any other message id; ignored by the main window.
+    void CopyDataReceived(quint32 id, const QByteArray &data);
+
+private:
+    void AcceptConnection();
+    QString FFolder;
+    QLocalServer *FServer = nullptr;
+};
+
+// Sends one message to the instance with the given handle and waits until it has
+// taken it (or the timeout passes). False when nobody answered.
+bool SendCopyData(const QString &runtimeFolder, quint32 handle, quint32 id, const QByteArray &data,
+                  int timeoutMs = 5000);
+
+// The argument a later start sends: a name of an existing file is made absolute
+// first, since the running instance has another working folder.
+QByteArray HandOverArgument(const QStringList &arguments);
+
+// True when this instance may continue; false when it has handed its command line
+// (arguments without the program name) to the running instance and must end.
+// The mutex stays held either way. readHandle: the registry value "Handle", 0 if missing.
+bool HandOverCommandLine(TInstanceMutex &mutex, bool oneInstance, const QStringList &arguments,
+                         const QString &runtimeFolder, const std::function<quint32()> &readHandle);
+
+} // namespace Korvex
