@@ -36,6 +36,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     frmMain = this;
     SetUpIconTheme();
+    setWindowIcon(KorvexIcon(QStringLiteral("korvex")));
     FCom = new TdmCom(this);
     createDocumentArea();
     createStatusBar();
