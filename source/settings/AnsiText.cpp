@@ -31,4 +31,10 @@ bool CanEncode(char32_t codePoint)
     return Decode(bytes) == text;
 }
 
+int SystemCodepage()
+{
+    // Qt takes the 8-bit system encoding on Linux to be UTF-8.
+    return 65001;
+}
+
 } // namespace Korvex::AnsiText

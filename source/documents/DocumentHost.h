@@ -1,0 +1,54 @@
+#pragma once
+
+#include "documents/uEditAppIntfs.h"
+
+#include <QString>
+#include <QStringList>
+
+class QMdiArea;
+class QsciScintilla;
+
+// What a document needs from the window that frames it: the document area, tabs,
+// status bar, notification balloon, title, untitled numbers and the file dialogs.
+// The main window implements it and registers itself in DocumentHost; tests
+// register a small host of their own, so documents can be tested without the
+// whole application.
+class IDocumentHost {
+public:
+    virtual ~IDocumentHost() = default;
+
+    // The area the document windows live in (sub-windows; SDI shows one maximised).
+    virtual QMdiArea *DocumentArea() = 0;
+
+    // Tab bar: one tab per document, bound to the document's address.
+    virtual void AddTab(IEditor *editor) = 0;
+    virtual void UpdateTab(IEditor *editor) = 0;
+    virtual void RemoveTab(IEditor *editor) = 0;
+    virtual void SelectActiveTab() = 0;
+
+    virtual void ShowNotification(const QString &text) = 0;
+    // Status-bar panels 0..4: position, character code, code page, language, file name.
+    virtual void SetStatusText(int panel, const QString &text) = 0;
+    // The application title ("caption - Korvex", or "Korvex").
+    virtual void SetApplicationTitle(const QString &title) = 0;
+    virtual void RestoreMinimizedDocument() = 0;
+    virtual void SetBrowseToolbarVisible(bool visible) = 0;
+
+    // Untitled numbers of the command module: lowest free number from 1.
+    virtual int AllocateUntitledNumber() = 0;
+    virtual void ReleaseUntitledNumber(int number) = 0;
+
+    // File types and theme of the command module. SelectFileType picks the type
+    // for a file name and applies it to the active document.
+    virtual void SelectFileType(const QString &fileName) = 0;
+    virtual void ApplyTheme(QsciScintilla *control) = 0;
+
+    // The command module's save dialog: proposes fileName, returns the chosen name
+    // and code page (65535 = keep the document's). False when cancelled.
+    virtual bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) = 0;
+    // The open dialog: several files and one code page. False when cancelled.
+    virtual bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) = 0;
+};
+
+// Set by the main window while it exists.
+inline IDocumentHost *DocumentHost = nullptr;

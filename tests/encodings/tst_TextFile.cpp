@@ -1,0 +1,255 @@
+#include "encodings/Codepage.h"
+#include "encodings/TextFile.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Korvex;
+
+// Loading files into the editor's UTF-8 text and saving them back.
+class tst_TextFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+
+    QString writeFile(const QByteArray &bytes)
+    {
+        static int n = 0;
+        const QString path = FDir.filePath(QStringLiteral("f%1.txt").arg(++n));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write test file");
+        return path;
+    }
+
+    static QByteArray breakBytes(int lineBreak)
+    {
+        return lineBreak == lbCRLF ? "\r\n" : lineBreak == lbLF ? "\n" : "\r";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("KORVEX_ANSI_CODEPAGE", "1251");
+        QVERIFY(FDir.isValid());
+    }
+
+    void loads_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("codepage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lineBreak");
+        QTest::addColumn<bool>("bom");
+
+        // привет in KOI8-R
+        QTest::newRow("KOI8-R detected") << QByteArray("\xD0\xD2\xC9\xD7\xC5\xD4") << 65535 << 20866
+                                         << QStringLiteral(u"привет") << int(lbCRLF) << false;
+        QTest::newRow("866 detected") << QByteArray("\xAF\xE0\xA8\xA2\xA5\xE2\r\n") << 65535 << 866
+                                      << QStringLiteral(u"привет\r\n") << int(lbCRLF) << false;
+        QTest::newRow("1251 detected") << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2\n") << 65535 << 1251
+                                       << QStringLiteral(u"привет\n") << int(lbLF) << false;
+        // E0 counts as W and D, C0 as K: a three-way tie with a W byte goes to 1251.
+        QTest::newRow("tie goes to 1251") << QByteArray("\xE0\xC0") << 65535 << 1251 << QStringLiteral(u"аА")
+                                          << int(lbCRLF) << false;
+        QTest::newRow("ASCII gets system page") << QByteArray("plain\rtext\r") << 65535 << 1251
+                                                << QStringLiteral("plain\rtext\r") << int(lbCR) << false;
+        QTest::newRow("UTF-16LE odd byte dropped") << QByteArray("\xFF\xFE" "a\0\n\0b", 7) << 65535 << 1200
+                                                   << QStringLiteral("a\n") << int(lbLF) << false;
+        QTest::newRow("FE FF alone") << QByteArray("\xFE\xFF") << 65535 << 1201 << QString() << int(lbCRLF) << false;
+        QTest::newRow("UTF-16BE surrogate pair") << QByteArray("\xFE\xFF\xD8\x3D\xDE\x00\x00\r", 8) << 65535
+                                                 << 1201 << QStringLiteral(u"😀\r") << int(lbCR) << false;
+        QTest::newRow("UTF-16 requested without mark") << QByteArray("h\0i\0", 4) << 1201 << 1200
+                                                       << QStringLiteral("hi") << int(lbCRLF) << false;
+        QTest::newRow("UTF-16 ends at NUL") << QByteArray("\xFF\xFEx\0\0\0y\0", 8) << 1200 << 1200
+                                            << QStringLiteral("x") << int(lbCRLF) << false;
+        QTest::newRow("mark read as 1251 bytes") << QByteArray("\xEF\xBB\xBFok") << 1251 << 1251
+                                                 << QStringLiteral(u"п»їok") << int(lbCRLF) << false;
+        QTest::newRow("UTF-8 mark autoselect") << QByteArray("\xEF\xBB\xBF\xD0\xBF\r\n") << 65535 << 65001
+                                               << QStringLiteral(u"п\r\n") << int(lbCRLF) << true;
+        QTest::newRow("UTF-8 mark requested") << QByteArray("\xEF\xBB\xBFx") << 65001 << 65001
+                                              << QStringLiteral("x") << int(lbCRLF) << true;
+        // Valid UTF-8 with multi-byte sequences is not mistaken for KOI8-R.
+        QTest::newRow("UTF-8 without mark") << QByteArray("\xD0\xBF\xD1\x80\xD0\xB8\n") << 65535 << 65001
+                                            << QStringLiteral(u"при\n") << int(lbLF) << false;
+        QTest::newRow("UTF-8 ends at NUL") << QByteArray("ab\0cd", 5) << 65001 << 65001 << QStringLiteral("ab")
+                                           << int(lbCRLF) << false;
+        QTest::newRow("mixed breaks") << QByteArray("a\rb\n") << 1252 << 1252 << QStringLiteral("a\rb\n")
+                                      << int(lbCRLF) << false;
+        QTest::newRow("multi-byte page") << QByteArray("\x82\xA0\n") << 932 << 932 << QStringLiteral(u"あ\n")
+                                         << int(lbLF) << false;
+    }
+
+    void loads()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, requested);
+        const TLoadedText r = LoadTextFile(writeFile(file), requested);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QTEST(r.codepage, "codepage");
+        QTEST(QString::fromUtf8(r.text), "text");
+        QTEST(r.lineBreak, "lineBreak");
+        QTEST(r.hadUtf8Bom, "bom");
+        // The in-memory entry point decides the same way.
+        const TLoadedText m = DecodeTextFile(file, requested);
+        QCOMPARE(m.text, r.text);
+        QCOMPARE(m.codepage, r.codepage);
+        QCOMPARE(m.hadUtf8Bom, r.hadUtf8Bom);
+    }
+
+    void missingFileFails()
+    {
+        const TLoadedText r = LoadTextFile(FDir.filePath("nope.txt"), 65535);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+    }
+
+    // Opening and saving without editing gives back the same bytes.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("lineBreak"); // expected style, -1 when not checked
+
+        for (const TCodepageInfo &info : KnownCodepages()) {
+            if (!info.singleByte)
+                continue;
+            for (int lb : {lbCRLF, lbLF, lbCR}) {
+                for (bool finalBreak : {false, true}) {
+                    QByteArray file;
+                    for (int b = 0; b < 256; ++b) {
+                        if (b != '\r' && b != '\n')
+                            file += char(b);
+                        if (b % 64 == 63 && b != 255)
+                            file += breakBytes(lb);
+                    }
+                    if (finalBreak)
+                        file += breakBytes(lb);
+                    const bool asciiPage = FindCodepage(info.codepage) && ConvertText("\r\n", info.codepage, 65001) == "\r\n";
+                    QTest::addRow("%d %s%s", info.codepage, lb == 0 ? "CRLF" : lb == 1 ? "LF" : "CR",
+                        finalBreak ? " final" : "")
+                        << file << info.codepage << (asciiPage ? lb : -1);
+                }
+            }
+        }
+        const QByteArray ru("\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n\xE2\x82\xAC \xF0\x9F\x98\x80\n");
+        QTest::newRow("UTF-8 no mark") << ru << 65535 << int(lbLF);
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + ru << 65535 << int(lbLF);
+        QTest::newRow("UTF-8 mark CR") << QByteArray("\xEF\xBB\xBFx\ry\r") << 65001 << int(lbCR);
+        QTest::newRow("UTF-8 invalid bytes") << QByteArray("ok \xFF\xC0\x80 \xED\xA0\x80 \xD0\r\n\xE2\x82") << 65001
+                                             << int(lbCRLF);
+        QTest::newRow("UTF-8 mark invalid bytes") << QByteArray("\xEF\xBB\xBF\xFEx\n") << 65535 << int(lbLF);
+        QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFEh\0\x04\x04\r\0\n\0", 10) << 65535 << int(lbCRLF);
+        QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0h\x04\x04\0\n", 8) << 65535 << int(lbLF);
+        QTest::newRow("UTF-16LE lone surrogate") << QByteArray("\xFF\xFE\x00\xD8x\0\x00\xDC", 8) << 1200 << int(lbCRLF);
+        QTest::newRow("shift-jis") << QByteArray("\x82\xA0\x82\xA2\r\n") << 932 << int(lbCRLF);
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, requested);
+        QFETCH(int, lineBreak);
+        const TLoadedText r = LoadTextFile(writeFile(file), requested);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        if (lineBreak >= 0)
+            QCOMPARE(r.lineBreak, lineBreak);
+        const TSavedText asIs = EncodeTextForSave(r.text, r.codepage, lbAsIs, r.hadUtf8Bom);
+        QCOMPARE(asIs.bytes, file);
+        if (lineBreak >= 0) {
+            // Writing with the document's own style changes nothing either.
+            QCOMPARE(EncodeTextForSave(r.text, r.codepage, r.lineBreak, r.hadUtf8Bom).bytes, file);
+        }
+    }
+
+    void saves_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("codepage");
+        QTest::addColumn<int>("lineBreak");
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("unrepresentable");
+
+        QTest::newRow("1200 three lines") << QStringLiteral("a\nb\nc") << 1200 << int(lbCRLF) << false
+                                          << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0c\0", 16) << false;
+        QTest::newRow("1201 three lines") << QStringLiteral("a\rb\r\nc") << 1201 << int(lbCRLF) << false
+                                          << QByteArray("\xFE\xFF\0a\0\r\0\n\0b\0\r\0\n\0c", 16) << false;
+        QTest::newRow("UTF-8 gets mark") << QStringLiteral(u"ё") << 65001 << int(lbAsIs) << true
+                                         << QByteArray("\xEF\xBB\xBF\xD1\x91") << false;
+        QTest::newRow("1251 LF to CR") << QStringLiteral(u"я\nя\n") << 1251 << int(lbCR) << false
+                                       << QByteArray("\xFF\r\xFF\r") << false;
+        QTest::newRow("1251 cannot hold CJK") << QStringLiteral(u"a日本b") << 1251 << int(lbAsIs) << false
+                                              << QByteArray("a??b") << true;
+        QTest::newRow("936 holds Cyrillic") << QStringLiteral(u"あж") << 936 << int(lbAsIs) << false
+                                                  << QByteArray("\xA4\xA2\xA7\xD8") << false;
+        QTest::newRow("ISO-2022-JP keeps its shift state") << QStringLiteral(u"あ\u0800あ") << 50220 << int(lbAsIs)
+                                                           << false << QByteArray("\x1B$B$\"\x1B(B?\x1B$B$\"\x1B(B") << true;
+    }
+
+    void saves()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, codepage);
+        QFETCH(int, lineBreak);
+        QFETCH(bool, bom);
+        const TSavedText r = EncodeTextForSave(text.toUtf8(), codepage, lineBreak, bom);
+        QTEST(r.bytes, "bytes");
+        QTEST(r.unrepresentable, "unrepresentable");
+    }
+
+    void invalidUtf8ToEightBitIsFlagged()
+    {
+        const TSavedText r = EncodeTextForSave(QByteArray("a\xFF"), 1252, lbAsIs, false);
+        QCOMPARE(r.bytes, QByteArray("a?"));
+        QVERIFY(r.unrepresentable);
+    }
+
+    void convertCodepageRepairsMisreadFile()
+    {
+        // привет in KOI8-R, opened as 1251: wrong letters on screen.
+        const QByteArray koi("\xD0\xD2\xC9\xD7\xC5\xD4\r\n");
+        const TLoadedText r = LoadTextFile(writeFile(koi), 1251);
+        QCOMPARE(r.codepage, 1251);
+        QVERIFY(QString::fromUtf8(r.text) != QStringLiteral(u"привет\r\n"));
+        const TReinterpreted fixed = ReinterpretText(r.text, r.codepage, 20866, 1251);
+        QVERIFY(fixed.changed);
+        QCOMPARE(QString::fromUtf8(fixed.text), QStringLiteral(u"привет\r\n"));
+        QCOMPARE(EncodeTextForSave(fixed.text, 1251, r.lineBreak, false).bytes,
+            QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2\r\n"));
+        // Equal source and target never garble the text.
+        const TReinterpreted same = ReinterpretText(r.text, r.codepage, 866, 866);
+        QVERIFY(!same.changed);
+        QCOMPARE(same.text, r.text);
+    }
+
+    void convertCodepageOfUtf8DocumentUsesItsBytes()
+    {
+        // A 1251 file misread as UTF-8 keeps its bytes; reading them as 1251 repairs it.
+        const TLoadedText r = LoadTextFile(writeFile("\xEF\xF0\xE8"), 65001);
+        const TReinterpreted fixed = ReinterpretText(r.text, 65001, 1251, 1251 + 0);
+        QVERIFY(!fixed.changed); // equal pages: nothing happens
+        const TReinterpreted toKoi = ReinterpretText(r.text, 65001, 1251, 20866);
+        QCOMPARE(QString::fromUtf8(toKoi.text), QStringLiteral(u"при"));
+        QCOMPARE(EncodeTextForSave(toKoi.text, 20866, lbAsIs, false).bytes, QByteArray("\xD0\xD2\xC9"));
+    }
+
+    void loadLinesSplitsLikeTheListDid()
+    {
+        QStringList lines;
+        int cp = 1251;
+        QVERIFY(LoadLines(lines, writeFile("a\r\nb\r\n"), cp));
+        QCOMPARE(lines, QStringList({"a", "b", ""}));
+        cp = 65535;
+        QVERIFY(LoadLines(lines, writeFile("\xEF\xBB\xBF" "a\rb\n"), cp));
+        QCOMPARE(cp, 65001);
+        QCOMPARE(lines, QStringList({"a", "b"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TextFile)
+#include "tst_TextFile.moc"
