@@ -21,14 +21,7 @@ TCommandList::TCommandList(QWidget *owner, std::function<TRuleState()> ruleState
         action->setStatusTip(hint);
         if (!hint.isEmpty())
             action->setToolTip(hint);
-        QList<QKeySequence> keys;
-        if (const QKeySequence primary = TextToShortcut(QString::fromLatin1(def.ShortCut)); !primary.isEmpty())
-            keys << primary;
-        if (def.Secondary)
-            for (const QString &text : QString::fromLatin1(def.Secondary).split(QLatin1Char(';')))
-                if (const QKeySequence extra = TextToShortcut(text); !extra.isEmpty())
-                    keys << extra;
-        action->setShortcuts(keys);
+        SetShortcuts(action, TextToShortcut(QString::fromLatin1(def.ShortCut)), defaultSecondary(def));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setCheckable(def.AutoCheck);
         if (def.Icon)
@@ -39,6 +32,49 @@ TCommandList::TCommandList(QWidget *owner, std::function<TRuleState()> ruleState
         FByName.insert(name, action);
         FDefs.insert(action, &def);
     }
+}
+
+namespace {
+constexpr const char *NoPrimary = "noPrimaryShortcut";
+} // namespace
+
+QList<QKeySequence> TCommandList::defaultSecondary(const TCommandDef &def)
+{
+    QList<QKeySequence> keys;
+    if (def.Secondary)
+        for (const QString &text : QString::fromLatin1(def.Secondary).split(QLatin1Char(';')))
+            if (const QKeySequence key = TextToShortcut(text); !key.isEmpty())
+                keys << key;
+    return keys;
+}
+
+QList<QKeySequence> TCommandList::DefaultSecondaryShortcuts(const QAction *action) const
+{
+    const TCommandDef *def = FDefs.value(action);
+    return def ? defaultSecondary(*def) : QList<QKeySequence>();
+}
+
+QKeySequence TCommandList::PrimaryShortcut(const QAction *action)
+{
+    return action->property(NoPrimary).toBool() ? QKeySequence() : action->shortcut();
+}
+
+QList<QKeySequence> TCommandList::SecondaryShortcuts(const QAction *action)
+{
+    const QList<QKeySequence> keys = action->shortcuts();
+    return action->property(NoPrimary).toBool() ? keys : keys.mid(1);
+}
+
+void TCommandList::SetShortcuts(QAction *action, const QKeySequence &primary, const QList<QKeySequence> &secondary)
+{
+    QList<QKeySequence> keys;
+    if (!primary.isEmpty())
+        keys << primary;
+    for (const QKeySequence &key : secondary)
+        if (!key.isEmpty() && !keys.contains(key))
+            keys << key;
+    action->setProperty(NoPrimary, primary.isEmpty());
+    action->setShortcuts(keys);
 }
 
 void TCommandList::SetExecute(const QString &name, THandler handler)

@@ -38,11 +38,19 @@ public:
     void SetUpdate(const QString &name, THandler handler);
     void UpdateAll();
 
+    // A command may have secondary shortcuts without a primary one; QAction keeps
+    // them all in one list, so the missing primary is remembered beside it.
+    static QKeySequence PrimaryShortcut(const QAction *action);
+    static QList<QKeySequence> SecondaryShortcuts(const QAction *action);
+    static void SetShortcuts(QAction *action, const QKeySequence &primary, const QList<QKeySequence> &secondary);
+    QList<QKeySequence> DefaultSecondaryShortcuts(const QAction *action) const;
+
     // When several enabled commands share the pressed shortcut, picks the one to run:
     // a view switch that is not the current view wins; otherwise the first in list order.
     QAction *ResolveShared(const QKeySequence &pressed) const;
 
 private:
+    static QList<QKeySequence> defaultSecondary(const TCommandDef &def);
     void execute(QAction *action);
 
     std::function<TRuleState()> FRuleState;

@@ -5,10 +5,18 @@
 #include "app/MainOptions.h"
 #include "app/RecentList.h"
 #include "app/ShortcutText.h"
+#include "app/CheckInstance.h"
+#include "app/Synchronize.h"
 #include "app/TextFileDialog.h"
 #include "documents/uEditAppIntfs.h"
+#include "encodings/CodepageList.h"
+#include "platform/Folders.h"
+#include "platform/SystemCodepage.h"
+#include "settings/AppXmlStorage.h"
+#include "settings/uOptions.h"
 
 #include <QAbstractButton>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QToolButton>
 #include <QAction>
@@ -50,9 +58,17 @@ constexpr TMenuItem Sep{nullptr, 0, nullptr};
 
 TdmCom::TdmCom(QObject *parent)
     : QObject(parent)
+    , FXml(std::make_unique<Korvex::TAppXmlStorage>(QStringLiteral("Configuration")))
+    , FMru(std::make_unique<Korvex::TAppXmlStorage>(QStringLiteral("MRU")))
 {
     setObjectName(QStringLiteral("dmCom"));
     dmCom = this;
+    FSync = new Korvex::TSynchronize(Korvex::InstanceRuntimeFolder(Korvex::Folders::PerUserDataFolder()), this);
+    FSync->ReloadLists = [this] { ReloadLists(); };
+    FSync->SaveFavoriteFoldersForSync = [this] {
+        if (Korvex::Options)
+            Korvex::Options->SaveFavoriteFoldersForSync(*FXml);
+    };
     lstHistory = new TRecentList(QStringLiteral("lstHistory"), 20, this);
     lstFav = new TRecentList(QStringLiteral("lstFav"), 20, this);
     lstProject = new TRecentList(QStringLiteral("lstProject"), 4, this);
@@ -129,9 +145,41 @@ void TdmCom::AppendMenuSuffixes()
 
 void TdmCom::BuildEncodingChoices()
 {
-    // Filled from the installed code pages once they are known; see encodings.
+    Korvex::TEncodingChoiceTexts texts;
+    texts.autoselect = tr("Autoselect");
+    texts.defaultFormat = tr("Default (%d)");
+    texts.edit = tr("Edit...");
     FEncodingChoices.clear();
-    FEncodingChoices << qMakePair(tr("Autoselect"), 65535);
+    const auto entries = Korvex::BuildEncodingChoices(Korvex::MainOptions::CodepageUserList(),
+                                                      Korvex::CodepageList(), texts);
+    for (const Korvex::TCodepageEntry &entry : entries)
+        FEncodingChoices << qMakePair(entry.name, entry.codepage);
+}
+
+void TdmCom::Notify()
+{
+    FSync->Notify();
+}
+
+void TdmCom::ReloadLists()
+{
+    if (OnReloadRecentLists)
+        OnReloadRecentLists();
+    if (Korvex::Options)
+        Korvex::Options->ReloadFavoriteFolders(*FXml);
+    emit ListsReloaded();
+}
+
+void TdmCom::SelectFileType(const QString &fileName)
+{
+    if (OnSelectFileType)
+        OnSelectFileType(fileName);
+}
+
+void TdmCom::ApplyTheme(QsciScintilla *control)
+{
+    if (OnApplyTheme)
+        OnApplyTheme(control);
 }
 
 // ---- file dialogs ------------------------------------------------------------
@@ -192,14 +240,54 @@ void TdmCom::StoreDialogFavorites(TTextFileDialog *dialog)
 
 // ---- shortcuts -----------------------------------------------------------------
 
+namespace {
+
+QString shortcutPath(const QAction *action)
+{
+    return QStringLiteral("ShortCuts/") + Korvex::TAppXmlStorage::ElementName(action->objectName());
+}
+
+QStringList shortcutTexts(const QList<QKeySequence> &keys)
+{
+    QStringList texts;
+    for (const QKeySequence &key : keys)
+        texts << ShortcutToText(key);
+    return texts;
+}
+
+} // namespace
+
 void TdmCom::LoadShortcuts(TCommandList *commands)
 {
-    Q_UNUSED(commands);
+    for (QAction *action : commands->Actions()) {
+        const QString path = shortcutPath(action);
+        const QKeySequence primary = TextToShortcut(
+            FXml->ReadString(path + QStringLiteral("/Main"), ShortcutToText(TCommandList::PrimaryShortcut(action))));
+        QList<QKeySequence> secondary = commands->DefaultSecondaryShortcuts(action);
+        QStringList stored;
+        if (FXml->ReadStringList(path + QStringLiteral("/Secondary"), stored)) {
+            secondary.clear();
+            for (const QString &text : std::as_const(stored))
+                if (const QKeySequence key = TextToShortcut(text); !key.isEmpty())
+                    secondary << key;
+        }
+        TCommandList::SetShortcuts(action, primary, secondary);
+    }
 }
 
 void TdmCom::SaveShortcuts(TCommandList *commands)
 {
-    Q_UNUSED(commands);
+    for (QAction *action : commands->Actions()) {
+        const QString path = shortcutPath(action);
+        FXml->WriteString(path + QStringLiteral("/Main"), ShortcutToText(TCommandList::PrimaryShortcut(action)));
+        const QList<QKeySequence> secondary = TCommandList::SecondaryShortcuts(action);
+        // An empty list is kept only where it hides built-in secondary shortcuts,
+        // so that deleting them survives a restart.
+        if (!secondary.isEmpty() || !commands->DefaultSecondaryShortcuts(action).isEmpty())
+            FXml->WriteStringList(path + QStringLiteral("/Secondary"), shortcutTexts(secondary));
+        else
+            FXml->DeleteSubTree(path + QStringLiteral("/Secondary"));
+    }
 }
 
 // ---- insert helpers --------------------------------------------------------------

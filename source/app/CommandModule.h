@@ -7,13 +7,22 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class IEditor;
+class QsciScintilla;
 class QComboBox;
 class QMenu;
 class QWidget;
 class TCommandList;
 class TRecentList;
 class TTextFileDialog;
+
+namespace Korvex {
+class TAppXmlStorage;
+class TSynchronize;
+} // namespace Korvex
 
 // The components and services that several windows share: untitled numbers, the
 // file dialogs with their code-page choice, shortcut storage, the macro and insert
@@ -44,9 +53,24 @@ public:
     void PrepareDialogFavorites(TTextFileDialog *dialog);
     void StoreDialogFavorites(TTextFileDialog *dialog);
 
-    // Keyboard shortcuts of every command, stored under "ShortCuts" in options.xml.
+    // The settings storage (options.xml) and the combo-box histories (mru.xml).
+    Korvex::TAppXmlStorage *asXML() const { return FXml.get(); }
+    Korvex::TAppXmlStorage *asMRU() const { return FMru.get(); }
+    // Tells every instance (this one too) to reload the recent lists.
+    Korvex::TSynchronize *Synchronizer() const { return FSync; }
+    void Notify();
+
+    // Keyboard shortcuts of every command, stored under "ShortCuts" in options.xml:
+    // the primary as "Main", further ones as the list "Secondary".
     void LoadShortcuts(TCommandList *commands);
     void SaveShortcuts(TCommandList *commands);
+
+    // File types and theme; set by their owner, they choose and apply the file
+    // type for a name and put the theme on an editor control.
+    std::function<void(const QString &)> OnSelectFileType;
+    std::function<void(QsciScintilla *)> OnApplyTheme;
+    void SelectFileType(const QString &fileName);
+    void ApplyTheme(QsciScintilla *control);
 
     // Inserts a pattern piece at the caret of a combo box; "|" marks the caret.
     static void InsertIntoCombo(QComboBox *combo, const QString &text);
@@ -67,8 +91,20 @@ public:
     TRecentList *lstFav = nullptr;
     TRecentList *lstProject = nullptr;
 
+    // Re-read after another instance changed them: recent lists (by their owner),
+    // favourite folders; then listeners rebuild their menus.
+    std::function<void()> OnReloadRecentLists;
+    void ReloadLists();
+
+signals:
+    void ListsReloaded();
+
 private:
     void createMacroMenus();
+
+    std::unique_ptr<Korvex::TAppXmlStorage> FXml;
+    std::unique_ptr<Korvex::TAppXmlStorage> FMru;
+    Korvex::TSynchronize *FSync = nullptr;
 
     TUntitledNumbers FUntitled;
     TEncodingChoices FEncodingChoices;

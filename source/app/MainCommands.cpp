@@ -243,8 +243,6 @@ void TfrmMain::bindViewCommands()
     c->SetUpdate("acViewWordWrap", [](QAction *a) { a->setChecked(Korvex::MainOptions::WordWrap()); });
     c->SetExecute("acViewWordWrap", [](QAction *a) {
         Korvex::MainOptions::SetWordWrap(a->isChecked());
-        if (EditorManager)
-            EditorManager->ApplyOptionsToAll();
     });
     c->SetUpdate("acViewAllChars", [](QAction *a) {
         a->setEnabled(ActiveEditor && ActiveEditor->GetViewMode() == TViewMode::vmEditor);
@@ -252,14 +250,9 @@ void TfrmMain::bindViewCommands()
     });
     c->SetExecute("acViewAllChars", [](QAction *a) {
         Korvex::MainOptions::SetViewAllChars(a->isChecked());
-        if (EditorManager)
-            EditorManager->ApplyOptionsToAll();
     });
     c->SetUpdate("acViewTopMost", [](QAction *a) { a->setChecked(Korvex::MainOptions::TopMost()); });
-    c->SetExecute("acViewTopMost", [this](QAction *a) {
-        Korvex::MainOptions::SetTopMost(a->isChecked());
-        ApplyTopMost();
-    });
+    c->SetExecute("acViewTopMost", [](QAction *a) { Korvex::MainOptions::SetTopMost(a->isChecked()); });
 
     c->SetExecute("acSearchIncremental", [this](QAction *) {
         if (ActiveEditor)

@@ -6,6 +6,7 @@
 #include "app/MainOptions.h"
 #include "app/QNToolTipManager.h"
 #include "documents/uEditAppIntfs.h"
+#include "settings/uOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +36,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     frmMain = this;
+    DocumentHost = this;
     SetUpIconTheme();
     setWindowIcon(KorvexIcon(QStringLiteral("korvex")));
     FCom = new TdmCom(this);
@@ -49,7 +51,26 @@ TfrmMain::TfrmMain(QWidget *parent)
     UpdateTabBarVisibility();
     resize(1024, 720);
     qApp->installEventFilter(this);
+    connectOptions();
     UpdateCommands();
+}
+
+// The settings with an effect reach the window and the documents through their signals.
+void TfrmMain::connectOptions()
+{
+    using Korvex::TOptions;
+    if (!Korvex::Options)
+        return;
+    TOptions *options = Korvex::Options;
+    connect(options, &TOptions::TopMostChanged, this, &TfrmMain::ApplyTopMost);
+    connect(options, &TOptions::AlwaysShowTabsChanged, this, &TfrmMain::UpdateTabBarVisibility);
+    auto applyToDocuments = [this] {
+        if (EditorManager)
+            EditorManager->ApplyOptionsToAll();
+        UpdateCommands();
+    };
+    connect(options, &TOptions::WordWrapChanged, this, applyToDocuments);
+    connect(options, &TOptions::ViewAllCharsChanged, this, applyToDocuments);
 }
 
 TfrmMain::~TfrmMain()
@@ -58,6 +79,8 @@ TfrmMain::~TfrmMain()
     qApp->removeEventFilter(this);
     if (frmMain == this)
         frmMain = nullptr;
+    if (DocumentHost == this)
+        DocumentHost = nullptr;
 }
 
 QAction *TfrmMain::Command(const QString &name) const
@@ -247,4 +270,36 @@ void TfrmMain::AddPanel(QDockWidget *panel, Qt::DockWidgetArea area)
     panel->setAllowedAreas(Qt::AllDockWidgetAreas);
     addDockWidget(area, panel);
     FPanels << panel;
+}
+
+// ---- document services ---------------------------------------------------------
+
+int TfrmMain::AllocateUntitledNumber()
+{
+    return FCom->AllocateUntitledNumber();
+}
+
+void TfrmMain::ReleaseUntitledNumber(int number)
+{
+    FCom->ReleaseUntitledNumber(number);
+}
+
+void TfrmMain::SelectFileType(const QString &fileName)
+{
+    FCom->SelectFileType(fileName);
+}
+
+void TfrmMain::ApplyTheme(QsciScintilla *control)
+{
+    FCom->ApplyTheme(control);
+}
+
+bool TfrmMain::ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage)
+{
+    return FCom->ExecuteSaveDialog(this, editor, fileName, codepage);
+}
+
+bool TfrmMain::ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage)
+{
+    return FCom->ExecuteOpenDialog(this, fileNames, codepage);
 }

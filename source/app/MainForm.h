@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/DocumentHost.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -12,7 +14,6 @@ class QMdiSubWindow;
 class QMenu;
 class QTabBar;
 class QToolBar;
-class IEditor;
 class TCommandList;
 class TdmCom;
 class TQNToolTipManager;
@@ -21,7 +22,7 @@ class TRecentList;
 // The program's frame: document area, tab bar, menus and toolbars, panel docks,
 // status bar and the notification balloon. It wires commands to the document
 // interfaces and delegates; the work itself is done by documents and the command module.
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public IDocumentHost {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
@@ -30,28 +31,28 @@ public:
     TdmCom *Com() const { return FCom; }
     TCommandList *Commands() const { return alMain; }
     QAction *Command(const QString &name) const;
-    QMdiArea *DocumentArea() const { return FMdiArea; }
+    QMdiArea *DocumentArea() override { return FMdiArea; }
     QTabBar *Tabs() const { return tcWindows; }
 
     // Tab bar: one tab per document, bound to the document's address.
-    void AddTab(IEditor *editor);
-    void UpdateTab(IEditor *editor);
-    void RemoveTab(IEditor *editor);
-    void SelectActiveTab();
+    void AddTab(IEditor *editor) override;
+    void UpdateTab(IEditor *editor) override;
+    void RemoveTab(IEditor *editor) override;
+    void SelectActiveTab() override;
     // The tab bar shows when more than one tab exists or App.AlwaysShowTabs is on.
     void UpdateTabBarVisibility();
 
     // Messages that ask nothing; the balloon hides itself after 3000 ms.
-    void ShowNotification(const QString &text);
+    void ShowNotification(const QString &text) override;
     TQNToolTipManager *ToolTips() const { return TT; }
     // Status-bar panels 0..4: position, character code, code page, language, file name.
-    void SetStatusText(int panel, const QString &text);
+    void SetStatusText(int panel, const QString &text) override;
     QString StatusText(int panel) const;
-    void SetApplicationTitle(const QString &title);
+    void SetApplicationTitle(const QString &title) override;
 
-    void RestoreMinimizedDocument();
+    void RestoreMinimizedDocument() override;
     void BringProgramToFront();
-    void SetBrowseToolbarVisible(bool visible);
+    void SetBrowseToolbarVisible(bool visible) override;
     // Shows the fast-search bar, focuses its box and selects its text.
     void ShowFastSearch();
     QLineEdit *FastSearchBox() const { return edFastSearch; }
@@ -61,6 +62,18 @@ public:
     bool IsSingleDocumentInterface() const;
     // Applies App.TopMost to the window.
     void ApplyTopMost();
+
+    // Document services of the command module.
+    int AllocateUntitledNumber() override;
+    void ReleaseUntitledNumber(int number) override;
+    void SelectFileType(const QString &fileName) override;
+    void ApplyTheme(QsciScintilla *control) override;
+    bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) override;
+    bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
+
+    // Set when the start-up hand-over decided that this instance ends without showing.
+    bool IsEnding() const { return FEnding; }
+    void SetEnding(bool ending) { FEnding = ending; }
     // A tool panel docked in one of the four panel areas; its visibility is stored.
     void AddPanel(QDockWidget *panel, Qt::DockWidgetArea area);
 
@@ -87,6 +100,7 @@ private:
     void createDocumentArea();
     void createStatusBar();
     void createNotification();
+    void connectOptions();
     // MainFormTabs.cpp
     int tabIndexOf(const IEditor *editor) const;
     IEditor *editorOfTab(int index) const;
@@ -143,6 +157,7 @@ private:
     bool FDestroying = false;
     bool FUpdatingTabs = false;
     bool FLayoutRestored = false;
+    bool FEnding = false;
 };
 
 // The one main window while it exists.

@@ -125,5 +125,6 @@ void TfrmMain::showTabMenu(const QPoint &pos)
 
 void TfrmMain::closeEditorWithoutQuery(IEditor *editor)
 {
+    // The question was asked already; the window must not ask it again.
     editor->Close();
 }

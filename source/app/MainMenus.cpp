@@ -6,7 +6,9 @@
 #include "app/MainOptions.h"
 #include "app/RecentCaption.h"
 #include "app/RecentList.h"
+#include "documents/SearchText.h"
 #include "documents/uEditAppIntfs.h"
+#include "platform/SystemCodepage.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -25,10 +27,6 @@ namespace {
 
 constexpr const char *DynamicItem = "dynamicItem";
 constexpr int EnglishLanguage = 1033;
-
-// TEMPORARY until documents land: the last search text and the system code page.
-void SetLastSearchText(const QString &) {}
-int TemplateCodepage() { return 0; }
 
 QAction *separator(QMenu *menu)
 {
@@ -131,6 +129,10 @@ void TfrmMain::createMenus()
 
     connect(FCom->lstHistory, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
     connect(FCom->lstFav, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
+    connect(FCom, &TdmCom::ListsReloaded, this, [this] {
+        RebuildTemplatesMenu();
+        RebuildRecentMenus();
+    });
     RebuildTemplatesMenu();
     BuildLanguageMenu();
     RebuildRecentMenus();
@@ -248,7 +250,7 @@ void TfrmMain::fastSearchEdited(const QString &text)
     setFastSearchNotFound(false);
     if (!ActiveEditor)
         return;
-    SetLastSearchText(text);
+    LastSearchText = text;
     if (!text.isEmpty() && !ActiveSearchCommands->QuickFind())
         setFastSearchNotFound(true);
 }
@@ -362,7 +364,7 @@ void TfrmMain::fillTemplates(QMenu *menu, const QString &folder, QAction *)
         const QString path = entry.absoluteFilePath();
         connect(item, &QAction::triggered, this, [path] {
             if (EditorManager)
-                EditorManager->OpenFile(path, TemplateCodepage(), true);
+                EditorManager->OpenFile(path, Korvex::SystemAnsiCodepage(), true);
         });
         menu->insertAction(before, item);
     }

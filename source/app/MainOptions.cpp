@@ -1,38 +1,47 @@
 #include "app/MainOptions.h"
 
+#include "settings/uOptions.h"
+
+// Without a settings object (a window made by a test on its own) the defaults hold.
 namespace Korvex::MainOptions {
 
-namespace {
-struct TValues {
-    bool alwaysShowTabs = false;
-    bool sdi = false;
-    bool topMost = false;
-    bool wordWrap = false;
-    bool viewAllChars = false;
-    int language = 0;
-    int defaultCodepage = 0;
-    QStringList userList;
-};
-TValues &values()
+bool AlwaysShowTabs() { return Options && Options->App.AlwaysShowTabs(); }
+void SetAlwaysShowTabs(bool on)
 {
-    static TValues v;
-    return v;
+    if (Options)
+        Options->App.SetAlwaysShowTabs(on);
 }
-} // namespace
-
-bool AlwaysShowTabs() { return values().alwaysShowTabs; }
-void SetAlwaysShowTabs(bool on) { values().alwaysShowTabs = on; }
-bool SingleDocumentInterface() { return values().sdi; }
-void SetSingleDocumentInterface(bool on) { values().sdi = on; }
-bool TopMost() { return values().topMost; }
-void SetTopMost(bool on) { values().topMost = on; }
-bool WordWrap() { return values().wordWrap; }
-void SetWordWrap(bool on) { values().wordWrap = on; }
-bool ViewAllChars() { return values().viewAllChars; }
-void SetViewAllChars(bool on) { values().viewAllChars = on; }
-int Language() { return values().language; }
-void SetLanguage(int id) { values().language = id; }
-int DefaultCodepage() { return values().defaultCodepage; }
-QStringList CodepageUserList() { return values().userList; }
+bool SingleDocumentInterface() { return Options && Options->App.IntType == TInterfaceType::itSDI; }
+void SetSingleDocumentInterface(bool on)
+{
+    if (Options)
+        Options->App.IntType = on ? TInterfaceType::itSDI : TInterfaceType::itMDI;
+}
+bool TopMost() { return Options && Options->App.TopMost(); }
+void SetTopMost(bool on)
+{
+    if (Options)
+        Options->App.SetTopMost(on);
+}
+bool WordWrap() { return Options && Options->Editor.WordWrap(); }
+void SetWordWrap(bool on)
+{
+    if (Options)
+        Options->Editor.SetWordWrap(on);
+}
+bool ViewAllChars() { return Options && Options->Editor.ViewAllChars(); }
+void SetViewAllChars(bool on)
+{
+    if (Options)
+        Options->Editor.SetViewAllChars(on);
+}
+int Language() { return Options ? Options->App.Language : 0; }
+void SetLanguage(int id)
+{
+    if (Options)
+        Options->App.Language = id;
+}
+int DefaultCodepage() { return Options ? Options->Codepage.Default : 0; }
+QStringList CodepageUserList() { return Options ? Options->Codepage.UserList : QStringList(); }
 
 } // namespace Korvex::MainOptions
