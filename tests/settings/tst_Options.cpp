@@ -3,6 +3,7 @@
 #include "settings/uOptions.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -263,13 +264,17 @@ private slots:
 
     void readsOldFilesInTheAnsiCodepage()
     {
-        const QString text = QString::fromUtf8("Тема – ü");
+        const QByteArray saved = qgetenv("KORVEX_ANSI_CODEPAGE");
+        qputenv("KORVEX_ANSI_CODEPAGE", "1251");
+        auto restore = qScopeGuard([&] { qputenv("KORVEX_ANSI_CODEPAGE", saved); });
+        const QString text = QString::fromUtf8("Тема – №");
         const QString path = dir.filePath("old.xml");
         writeAll(path, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <App>\r\n    <Theme>"
                            + AnsiText::Encode(text) + "</Theme>\r\n  </App>\r\n</Configuration>\r\n");
         TAppXmlStorage storage("Configuration");
         storage.SetFileName(path);
         QVERIFY2(storage.Reload(), qPrintable(storage.LoadError()));
+        QCOMPARE(AnsiText::Encode(text).size(), text.size());
         QCOMPARE(storage.ReadString("App\\Theme"), text);
         QVERIFY(storage.Flush().ok);
         QVERIFY(readAll(path).startsWith(Header));
