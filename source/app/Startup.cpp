@@ -62,3 +62,4 @@ bool TSingleInstance::StoreHandle()
 }
 
 } // namespace Korvex
+

@@ -34,6 +34,15 @@ struct TStartCommand {
 // "-A" is a file name.
 TStartCommand ParseStartCommand(const QStringList &arguments);
 
+// The registry value "Handle" under "Software\Quorant\Korvex" of the current user:
+// the instance that started last. 0 when missing.
+quint32 ReadInstanceHandle();
+void WriteInstanceHandle(quint32 handle);
+
+// Removes every file association recorded by the program, for the current user or
+// (when that part of the registry can be written) for all users, with the records.
+void RemoveRecordedAssociations(bool allUsers);
+
 // Local files dropped onto the main window, in the order the drop lists them.
 QStringList DroppedFileNames(const QMimeData *data);
 
@@ -66,5 +75,10 @@ private:
     TInstanceMutex FMutex;
     TInstanceServer *FServer = nullptr;
 };
+
+// Main-window creation, hand-over step: nullptr when the command line went to the
+// running instance (end without a window, writing nothing); otherwise the running
+// guard, already recorded in "Handle", owned by owner.
+TSingleInstance *StartSingleInstance(bool oneInstance, QObject *owner);
 
 } // namespace Korvex
