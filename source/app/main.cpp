@@ -1,12 +1,65 @@
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/KorvexApplication.h"
 #include "app/MainForm.h"
+#include "app/Startup.h"
+#include "documents/uEditAppIntfs.h"
+#include "platform/Folders.h"
+#include "settings/uOptions.h"
 
-#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Korvex;
+
+namespace {
+
+// KORVEX_STARTUP_BENCH=1: print the time from entering main() to the first shown
+// main window, then end (bench/startup).
+void ReportFirstShowAndQuit(const QElapsedTimer &since)
+{
+    QTimer::singleShot(0, qApp, [since] {
+        std::printf("first-shown-ms %.3f\n", since.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    TKorvexApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvex"));
-    TfrmMain window;
-    window.show();
-    return app.exec();
+    QApplication::setApplicationVersion(ProgramVersion());
+
+    // Before the main window, in this order: the folders (the registry's current
+    // user lives in the data folder), the settings with their defaults.
+    Folders::DataFolder();
+    SetErrorLog(ErrorLogPath(Folders::ProgramFolder(), Folders::DataFolder()), ProgramVersion());
+    auto options = std::make_unique<TOptions>();
+    Options = options.get();
+
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    int rc = 0;
+    {
+        TfrmMain window;
+        // The command line is looked at once, at the first show.
+        const TStartCommand start = ParseStartCommand(arguments);
+        window.show();
+        if (EditorManager)
+            EditorManager->OpenFileAuto(start.FileName);
+        window.BringProgramToFront();
+        if (qEnvironmentVariableIntValue("KORVEX_STARTUP_BENCH") == 1)
+            ReportFirstShowAndQuit(sinceStart);
+        rc = app.exec();
+    }
+    ReleaseGlobalReferences();
+    Options = nullptr;
+    return rc;
 }

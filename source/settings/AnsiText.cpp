@@ -1,20 +1,20 @@
 #include "settings/AnsiText.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "encodings/Codepage.h"
+#include "platform/SystemCodepage.h"
+
+#include <QHash>
 
 namespace Korvex::AnsiText {
 
 QByteArray Encode(const QString &text)
 {
-    QStringEncoder encoder(QStringConverter::System);
-    return encoder.encode(text);
+    return EncodeFromUtf8(text.toUtf8(), SystemCodepage()).bytes;
 }
 
 QString Decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringConverter::System);
-    return decoder.decode(bytes);
+    return QString::fromUtf8(DecodeToUtf8(bytes, SystemCodepage()));
 }
 
 bool CanEncode(char32_t codePoint)
@@ -23,12 +23,25 @@ bool CanEncode(char32_t codePoint)
         return true;
     if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         return false;
+    const int codepage = SystemCodepage();
+    if (codepage == cpUtf8)
+        return true;
+    // Asked once per character of every string written: remember the answers.
+    static QHash<quint64, bool> known;
+    const quint64 key = (quint64(quint32(codepage)) << 32) | codePoint;
+    const auto it = known.constFind(key);
+    if (it != known.cend())
+        return *it;
     const QString text = QString::fromUcs4(&codePoint, 1);
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return false;
-    return Decode(bytes) == text;
+    const TEncodedBytes encoded = EncodeFromUtf8(text.toUtf8(), codepage);
+    const bool ok = !encoded.unrepresentable && Decode(encoded.bytes) == text;
+    known.insert(key, ok);
+    return ok;
+}
+
+int SystemCodepage()
+{
+    return SystemAnsiCodepage();
 }
 
 } // namespace Korvex::AnsiText

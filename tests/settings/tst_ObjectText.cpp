@@ -328,6 +328,20 @@ private slots:
         QCOMPARE(parsed.objects.front().properties.front().value.text, value);
     }
 
+    void usesTheAnsiCodepage()
+    {
+        const QByteArray saved = qgetenv("KORVEX_ANSI_CODEPAGE");
+        qputenv("KORVEX_ANSI_CODEPAGE", "1251");
+        const QString value = QString::fromUtf8("Привет ✓");
+        const QByteArray written = writtenString(value);
+        const ObjectTextReadResult parsed = ReadObjectText("object T\r\n  S = " + written + "\r\nend\r\n");
+        qputenv("KORVEX_ANSI_CODEPAGE", saved);
+        // Cyrillic is in the code page; the check mark is not and must not be lost.
+        QCOMPARE(written, QByteArray("'\xCF\xF0\xE8\xE2\xE5\xF2 '#10003"));
+        QVERIFY(parsed.ok);
+        QCOMPARE(parsed.objects.front().properties.front().value.text, value);
+    }
+
     void readsOtherSpellings()
     {
         const QByteArray text = "object Form1: TForm  \n  Caption = 'a''b' + #65 +\n   #$42'c'\n"

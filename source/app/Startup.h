@@ -1,0 +1,84 @@
+#pragma once
+
+// Pieces of the program's start that the entry and the main window call in their
+// fixed order: the single-instance guard of main-window creation and the reading
+// of the command line at first show.
+
+#include "app/CheckInstance.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QMimeData;
+
+namespace Korvex {
+
+// What the first show does with the command line.
+enum class TStartKind {
+    skRemoveAssociations, // "-a" (current user) or "-al" (all users), then end
+    skOpenFile,           // an existing file named by the first argument
+    skNewDocument,        // no argument, or one that names no existing file
+};
+
+struct TStartCommand {
+    TStartKind Kind = TStartKind::skNewDocument;
+    bool AllUsers = false;
+    QString FileName;
+};
+
+// arguments: the command line without the program name. Switches are exact:
+// "-A" is a file name.
+TStartCommand ParseStartCommand(const QStringList &arguments);
+
+// The registry value "Handle" under "Software\Quorant\Korvex" of the current user:
+// the instance that started last. 0 when missing.
+quint32 ReadInstanceHandle();
+void WriteInstanceHandle(quint32 handle);
+
+// Removes every file association recorded by the program, for the current user or
+// (when that part of the registry can be written) for all users, with the records.
+void RemoveRecordedAssociations(bool allUsers);
+
+// Local files dropped onto the main window, in the order the drop lists them.
+QStringList DroppedFileNames(const QMimeData *data);
+
+// The single-instance guard of one process: holds the instance mutex for the life
+// of the process and, once the instance runs, receives files from later starts.
+class TSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // runtimeFolder: InstanceRuntimeFolder() of the per-user data folder.
+    explicit TSingleInstance(QString runtimeFolder, QObject *parent = nullptr);
+    ~TSingleInstance() override;
+
+    // False when the command line was handed to the running instance: end now.
+    bool HandOverCommandLine(bool oneInstance, const QStringList &arguments);
+    // Starts receiving and records this instance in "Handle" (every start does,
+    // the last one wins).
+    bool StoreHandle();
+
+    QString RuntimeFolder() const { return FFolder; }
+
+    // Read and write the registry value "Handle" (the last started instance).
+    std::function<quint32()> ReadHandle;
+    std::function<void(quint32)> WriteHandle;
+
+signals:
+    void OpenFileRequested(const QString &fileName);
+
+private:
+    QString FFolder;
+    TInstanceMutex FMutex;
+    TInstanceServer *FServer = nullptr;
+};
+
+// Main-window creation, hand-over step: nullptr when the command line went to the
+// running instance (end without a window, writing nothing); otherwise the running
+// guard, already recorded in "Handle", owned by owner.
+TSingleInstance *StartSingleInstance(bool oneInstance, QObject *owner);
+
+} // namespace Korvex
