@@ -51,6 +51,10 @@ int main(int argc, char *argv[])
         TfrmMain window;
         // The command line is looked at once, at the first show.
         const TStartCommand start = ParseStartCommand(arguments);
+        if (start.Kind == TStartKind::skRemoveAssociations) {
+            RemoveRecordedAssociations(start.AllUsers);
+            return 0; // ends without showing a window
+        }
         window.show();
         if (EditorManager)
             EditorManager->OpenFileAuto(start.FileName);

@@ -387,6 +387,20 @@ private slots:
         QVERIFY(parsed.objects.empty());
     }
 
+    void everyTruncationIsHandled()
+    {
+        const QByteArray full = fixture("theme_default.cfg");
+        int complete = 0;
+        for (qsizetype n = 0; n < full.size(); ++n) {
+            const ObjectTextReadResult parsed = ReadObjectText(full.left(n));
+            QCOMPARE(parsed.ok, !parsed.objects.empty());
+            if (parsed.ok)
+                ++complete;
+        }
+        // Only cuts right after an object's "end" (before, inside or after its CRLF) leave a whole text.
+        QCOMPARE(complete, 5);
+    }
+
     void readerRules()
     {
         FileTypes types;

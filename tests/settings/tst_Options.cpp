@@ -262,6 +262,27 @@ private slots:
         QCOMPARE(storage.ReadStringList("Explorer\\FavoriteFolders", QStringList()), QStringList{"/x"});
     }
 
+    void everyTruncationIsHandled()
+    {
+        TOptions written;
+        setEverything(written);
+        TAppXmlStorage storage("Configuration");
+        storage.SetFileName(dir.filePath("full.xml"));
+        written.SaveSettings(storage);
+        QVERIFY(storage.Flush().ok);
+        const QByteArray full = readAll(dir.filePath("full.xml"));
+        const QString cut = dir.filePath("cut.xml");
+        for (qsizetype n = 1; n < full.size(); n += 7) {
+            writeAll(cut, full.left(n));
+            TAppXmlStorage damaged("Configuration");
+            damaged.SetFileName(cut);
+            QVERIFY(!damaged.Reload());
+            TOptions o;
+            o.LoadSettings(damaged);
+            QCOMPARE(o.App.Theme, QString());
+        }
+    }
+
     void readsOldFilesInTheAnsiCodepage()
     {
         const QByteArray saved = qgetenv("KORVEX_ANSI_CODEPAGE");
