@@ -1,0 +1,378 @@
+#include "filetypes/QNEditorHighlighting.h"
+
+#include "filetypes/QNCustomLexers.h"
+#include "filetypes/QNHighlighter.h"
+#include "filetypes/QNSynEditTheme.h"
+
+#include <Qsci/qscilexerbatch.h>
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexercsharp.h>
+#include <Qsci/qscilexercss.h>
+#include <Qsci/qscilexercustom.h>
+#include <Qsci/qscilexerfortran.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjava.h>
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qscilexerperl.h>
+#include <Qsci/qscilexerproperties.h>
+#include <Qsci/qscilexerpython.h>
+#include <Qsci/qscilexersql.h>
+#include <Qsci/qscilexerxml.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPointer>
+
+namespace {
+
+const char kHighlighterProperty[] = "kxHighlighter";
+const char kFontProperty[] = "kxThemeFont";
+const char kColorProperty[] = "kxThemeColor";
+const char kPaperProperty[] = "kxThemePaper";
+
+QPalette::ColorRole paletteRole(int index)
+{
+    switch (index) {
+    case 0x05: return QPalette::Base;            // clWindow
+    case 0x08: return QPalette::Text;            // clWindowText
+    case 0x0D: case 0x02: case 0x1B: case 0x1D: return QPalette::Highlight;
+    case 0x0E: case 0x09: return QPalette::HighlightedText;
+    case 0x0F: case 0x00: return QPalette::Button; // clBtnFace, clScrollBar
+    case 0x10: case 0x0C: return QPalette::Dark;
+    case 0x12: return QPalette::ButtonText;
+    case 0x14: return QPalette::Light;
+    case 0x15: case 0x06: return QPalette::Shadow;
+    case 0x16: return QPalette::Midlight;
+    case 0x17: return QPalette::ToolTipText;
+    case 0x18: return QPalette::ToolTipBase;
+    case 0x1A: return QPalette::Link;
+    case 0x03: case 0x1C: return QPalette::Mid;
+    case 0x07: case 0x13: return QPalette::WindowText;
+    case 0x11: return QPalette::PlaceholderText;
+    default: return QPalette::Window;            // menus, borders, desktop
+    }
+}
+
+// A named style of one of our own lexers.
+QString styleName(const TQNHighlighter *h, int style)
+{
+    const int a = h->AttributeOfStyle(style);
+    return a < 0 ? QString() : h->Attributes.at(a).Name;
+}
+
+// A Scintilla lexer chosen by name, with our keyword lists.
+class TQNNamedLexer : public QsciLexer
+{
+public:
+    TQNNamedLexer(TQNHighlighter *h, QObject *parent) : QsciLexer(parent), h(h), language_(h->LanguageName.toUtf8()) {}
+    const char *language() const override { return language_.constData(); }
+    const char *lexer() const override { return h->ScintillaLexer.constData(); }
+    QString description(int style) const override { return styleName(h, style); }
+    const char *keywords(int set) const override
+    {
+        return set >= 1 && set <= h->Keywords.size() ? h->Keywords.at(set - 1).constData() : nullptr;
+    }
+
+private:
+    QPointer<TQNHighlighter> h;
+    QByteArray language_;
+};
+
+// Resource scripts: the C lexer (comments, strings, "#include") with resource keywords.
+class TQNResourceLexer : public QsciLexerCPP
+{
+public:
+    TQNResourceLexer(TQNHighlighter *h, QObject *parent) : QsciLexerCPP(parent), h(h) {}
+    const char *language() const override { return "Resource"; }
+    const char *keywords(int set) const override
+    {
+        return set == 1 && !h->Keywords.isEmpty() ? h->Keywords.at(0).constData() : nullptr;
+    }
+
+private:
+    QPointer<TQNHighlighter> h;
+};
+
+// PHP sources: the hypertext lexer started in PHP code.
+class TQNPhpLexer : public QsciLexerHTML
+{
+public:
+    using QsciLexerHTML::QsciLexerHTML;
+    const char *language() const override { return "PHP"; }
+    const char *lexer() const override { return "phpscript"; }
+};
+
+// Our line-based lexers: styles from the start of the first line that needs it,
+// with the state the line before ended in (kept as the editor's line state).
+class TQNLineLexer : public QsciLexerCustom
+{
+public:
+    using LineFn = int (*)(const QByteArray &, int, QByteArray &);
+    TQNLineLexer(TQNHighlighter *h, LineFn fn, QObject *parent)
+        : QsciLexerCustom(parent), h(h), fn(fn), language_(h->LanguageName.toUtf8())
+    {
+    }
+    const char *language() const override { return language_.constData(); }
+    QString description(int style) const override { return styleName(h, style); }
+
+    void styleText(int start, int end) override
+    {
+        QsciScintilla *ed = editor();
+        if (!ed)
+            return;
+        int line = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+        const int lastLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
+        int state = line > 0 ? int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)) : 0;
+        long pos = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+        startStyling(int(pos));
+        QByteArray styles;
+        for (; line <= lastLine; ++line) {
+            const long lineStart = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+            const long lineEnd = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
+            const long length = (lineEnd > lineStart ? lineEnd : ed->length()) - lineStart;
+            if (length <= 0)
+                break;
+            QByteArray text(int(length), '\0');
+            ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, lineStart, lineStart + length, text.data());
+            state = fn(text, state, styles);
+            ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, state);
+            int runStart = 0;
+            for (int i = 1; i <= styles.size(); ++i)
+                if (i == styles.size() || styles.at(i) != styles.at(runStart)) {
+                    setStyling(i - runStart, uchar(styles.at(runStart)));
+                    runStart = i;
+                }
+        }
+    }
+
+private:
+    QPointer<TQNHighlighter> h;
+    LineFn fn;
+    QByteArray language_;
+};
+
+struct ThemeLook {
+    QFont font;
+    QColor color;
+    QColor paper;
+};
+
+ThemeLook editorLook(const QsciScintilla *editor)
+{
+    ThemeLook look;
+    look.font = editor->property(kFontProperty).value<QFont>();
+    look.color = editor->property(kColorProperty).value<QColor>();
+    look.paper = editor->property(kPaperProperty).value<QColor>();
+    if (!look.color.isValid())
+        look.color = QApplication::palette().color(QPalette::Text);
+    if (!look.paper.isValid())
+        look.paper = QApplication::palette().color(QPalette::Base);
+    if (!editor->property(kFontProperty).isValid())
+        look.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    return look;
+}
+
+// Puts the highlighter's attributes over the theme's font and colours on every
+// style the lexer describes.
+void styleLexer(QsciLexer *lexer, const TQNHighlighter *h, const ThemeLook &look)
+{
+    lexer->setDefaultFont(look.font);
+    lexer->setDefaultColor(look.color);
+    lexer->setDefaultPaper(look.paper);
+    for (int style = 0; style < 256; ++style) {
+        if (lexer->description(style).isEmpty())
+            continue;
+        QColor fg = look.color;
+        QColor bg = look.paper;
+        QFont font = look.font;
+        const int a = h->AttributeOfStyle(style);
+        if (a >= 0) {
+            const THighlighterAttribute &attr = h->Attributes.at(a);
+            if (const QColor c = ToQColor(attr.Foreground); c.isValid())
+                fg = c;
+            if (const QColor c = ToQColor(attr.Background); c.isValid())
+                bg = c;
+            font.setBold(attr.Style & 1);
+            font.setItalic(attr.Style & 2);
+            font.setUnderline(attr.Style & 4);
+            font.setStrikeOut(attr.Style & 8);
+        }
+        lexer->setColor(fg, style);
+        lexer->setPaper(bg, style);
+        lexer->setFont(font, style);
+        lexer->setEolFill(false, style);
+    }
+}
+
+void applyPlainLook(QsciScintilla *editor, const ThemeLook &look)
+{
+    editor->setFont(look.font);
+    editor->setColor(look.color);
+    editor->setPaper(look.paper);
+}
+
+} // namespace
+
+QColor ToQColor(TColor color)
+{
+    if (color == clNone || color == clDefault)
+        return {};
+    if (IsSystemColor(color))
+        return QApplication::palette().color(QPalette::Active, paletteRole(SystemColorIndex(color)));
+    return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
+}
+
+QFont ToQFont(const TQNFont &font)
+{
+    QFont f;
+    if (QFontDatabase::hasFamily(font.Name))
+        f = QFont(font.Name);
+    else
+        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSize(qMax(1, font.Size()));
+    f.setBold(font.Style & 1);
+    f.setItalic(font.Style & 2);
+    f.setUnderline(font.Style & 4);
+    f.setStrikeOut(font.Style & 8);
+    if (font.Pitch == fpFixed)
+        f.setFixedPitch(true);
+    return f;
+}
+
+QsciLexer *CreateLexer(TQNHighlighter *h, QObject *parent)
+{
+    if (!h)
+        return nullptr;
+    switch (h->Lexer) {
+    case TLexerKind::None: return nullptr;
+    case TLexerKind::Cpp: return new QsciLexerCPP(parent);
+    case TLexerKind::CSharp: return new QsciLexerCSharp(parent);
+    case TLexerKind::Java: return new QsciLexerJava(parent);
+    case TLexerKind::JavaScript: return new QsciLexerJavaScript(parent);
+    case TLexerKind::Resource: return new TQNResourceLexer(h, parent);
+    case TLexerKind::Fortran: return new QsciLexerFortran(parent);
+    case TLexerKind::Pascal: return new QsciLexerPascal(parent);
+    case TLexerKind::CSS: return new QsciLexerCSS(parent);
+    case TLexerKind::HTML: return new QsciLexerHTML(parent);
+    case TLexerKind::XML: return new QsciLexerXML(parent);
+    case TLexerKind::Php: return new TQNPhpLexer(parent);
+    case TLexerKind::Batch: return new QsciLexerBatch(parent);
+    case TLexerKind::Perl: return new QsciLexerPerl(parent);
+    case TLexerKind::Python: return new QsciLexerPython(parent);
+    case TLexerKind::SQL: return new QsciLexerSQL(parent);
+    case TLexerKind::Properties: return new QsciLexerProperties(parent);
+    case TLexerKind::Named: return new TQNNamedLexer(h, parent);
+    case TLexerKind::Dfm: return new TQNLineLexer(h, &LexDfmLine, parent);
+    case TLexerKind::Msg: return new TQNLineLexer(h, &LexMsgLine, parent);
+    }
+    return nullptr;
+}
+
+TQNHighlighter *EditorHighlighter(const QsciScintilla *editor)
+{
+    return qobject_cast<TQNHighlighter *>(editor->property(kHighlighterProperty).value<QObject *>());
+}
+
+void SetEditorHighlighter(QsciScintilla *editor, TQNHighlighter *h)
+{
+    QsciLexer *old = editor->lexer();
+    const ThemeLook look = editorLook(editor);
+    QsciLexer *lexer = CreateLexer(h, editor);
+    if (lexer) {
+        styleLexer(lexer, h, look);
+        editor->setLexer(lexer);
+        QObject::connect(h, &TQNHighlighter::AttributesChanged, lexer, [lexer, h, editor] {
+            styleLexer(lexer, h, editorLook(editor));
+        });
+    } else {
+        editor->setLexer(nullptr);
+        // The null lexer styles nothing, however long the text.
+        editor->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_NULL);
+        editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        applyPlainLook(editor, look);
+        if (h && !h->WordChars.isEmpty())
+            editor->SendScintilla(QsciScintillaBase::SCI_SETWORDCHARS, 0UL, h->WordChars.constData());
+    }
+    if (old && old->parent() == editor)
+        old->deleteLater();
+    editor->setProperty(kHighlighterProperty, QVariant::fromValue<QObject *>(h));
+}
+
+void ApplyCaretShape(const TQNSynEditTheme &theme, QsciScintilla *editor, bool overwrite)
+{
+    const TCaretType shape = overwrite ? theme.OverwriteCaret : theme.InsertCaret;
+    const bool block = shape == ctBlock || shape == ctHalfBlock;
+    editor->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE,
+                          block ? QsciScintillaBase::CARETSTYLE_BLOCK : QsciScintillaBase::CARETSTYLE_LINE);
+    editor->setCaretWidth(shape == ctHorizontalLine ? 2 : 1);
+}
+
+void ApplyTo(const TQNSynEditTheme &theme, QsciScintilla *editor)
+{
+    ThemeLook look;
+    look.font = ToQFont(theme.Font);
+    look.color = ToQColor(theme.Font.Color);
+    if (!look.color.isValid())
+        look.color = QApplication::palette().color(QPalette::Text);
+    look.paper = ToQColor(theme.Color);
+    if (!look.paper.isValid())
+        look.paper = QApplication::palette().color(QPalette::Base);
+    editor->setProperty(kFontProperty, look.font);
+    editor->setProperty(kColorProperty, look.color);
+    editor->setProperty(kPaperProperty, look.paper);
+
+    if (QsciLexer *lexer = editor->lexer(); lexer && EditorHighlighter(editor))
+        styleLexer(lexer, EditorHighlighter(editor), look);
+    else
+        applyPlainLook(editor, look);
+
+    QColor selBack = ToQColor(theme.SelectedBackground);
+    QColor selFore = ToQColor(theme.SelectedForeground);
+    editor->setSelectionBackgroundColor(selBack.isValid() ? selBack : QApplication::palette().color(QPalette::Highlight));
+    if (selFore.isValid())
+        editor->setSelectionForegroundColor(selFore);
+    else
+        editor->resetSelectionForegroundColor();
+
+    // Gutter: the line-number margin (margin 0).
+    const TSavedGutter &g = theme.Gutter;
+    editor->setMarginsFont(ToQFont(g.Font));
+    if (const QColor c = ToQColor(g.Color); c.isValid())
+        editor->setMarginsBackgroundColor(c);
+    if (const QColor c = ToQColor(g.Font.Color); c.isValid())
+        editor->setMarginsForegroundColor(c);
+    editor->setMarginLineNumbers(0, g.Visible && g.ShowLineNumbers);
+    if (!g.Visible) {
+        editor->setMarginWidth(0, 0);
+    } else if (g.ShowLineNumbers) {
+        const int digits = g.AutoSize ? qMax(g.DigitCount, int(QString::number(editor->lines()).size()))
+                                      : g.DigitCount;
+        const int width = QFontMetrics(ToQFont(g.Font)).horizontalAdvance(QString(digits, QLatin1Char('9')))
+            + g.LeftOffset + g.RightOffset;
+        editor->setMarginWidth(0, g.AutoSize ? width : qMax(width, g.Width));
+    } else {
+        editor->setMarginWidth(0, g.Width);
+    }
+
+    if (theme.RightEdgeAt > 0) {
+        editor->setEdgeMode(QsciScintilla::EdgeLine);
+        editor->setEdgeColumn(theme.RightEdgeAt);
+        const QColor c = ToQColor(theme.RightEdgeColor);
+        editor->setEdgeColor(c.isValid() ? c : QColor(Qt::lightGray));
+    } else {
+        editor->setEdgeMode(QsciScintilla::EdgeNone);
+    }
+
+    const QColor active = ToQColor(theme.ActiveLineColor);
+    editor->setCaretLineVisible(active.isValid());
+    if (active.isValid())
+        editor->setCaretLineBackgroundColor(active);
+    // A dark background needs a light caret: the caret takes the text colour.
+    editor->setCaretForegroundColor(look.color);
+    ApplyCaretShape(theme, editor, editor->overwriteMode());
+    editor->viewport()->update();
+    if (theme.OnThemeChange)
+        theme.OnThemeChange();
+}

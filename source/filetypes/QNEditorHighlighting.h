@@ -1,0 +1,37 @@
+#pragma once
+
+#include "filetypes/QNColors.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+class QsciLexer;
+class QsciScintilla;
+class TQNHighlighter;
+class TQNSynEditTheme;
+struct TQNFont;
+
+// Bridges the highlighter registry and the theme to the editor control: the only
+// place that turns stored colours, fonts and attributes into QScintilla settings.
+
+// A stored colour as a Qt colour; system colours come from the application
+// palette. clNone and clDefault give an invalid colour (the caller's fallback).
+QColor ToQColor(TColor color);
+// A stored font; a family that is not installed becomes the system's fixed-width
+// font at the same size (the stored name is left as it is).
+QFont ToQFont(const TQNFont &font);
+
+// Gives the editor the highlighter's lexer (a fresh one owned by the editor);
+// the general highlighter or null leaves the text plain. The lexer follows later
+// changes of the highlighter's attributes and of the theme applied to the editor.
+void SetEditorHighlighter(QsciScintilla *editor, TQNHighlighter *highlighter);
+TQNHighlighter *EditorHighlighter(const QsciScintilla *editor);
+// The lexer built for a highlighter (not installed anywhere); null for plain text.
+QsciLexer *CreateLexer(TQNHighlighter *highlighter, QObject *parent);
+
+// Applies the theme to one editor: font, colours, selection, gutter, right edge,
+// active line and caret; then fires the theme's OnThemeChange.
+void ApplyTo(const TQNSynEditTheme &theme, QsciScintilla *editor);
+// The caret shape of the theme for insert or overwrite mode (call when the mode changes).
+void ApplyCaretShape(const TQNSynEditTheme &theme, QsciScintilla *editor, bool overwrite);

@@ -1,0 +1,81 @@
+#include "filetypes/QNFileTypeCommands.h"
+
+#include "filetypes/QNEditorHighlighting.h"
+#include "filetypes/QNFileTypes.h"
+#include "filetypes/QNHelp.h"
+#include "filetypes/QNHighlighters.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+TQNHighlighter *ApplyFileType(QsciScintilla *editor, const TFileTypeItem &type, const TQNHighlighters &registry)
+{
+    TQNHighlighter *h = registry.FindByName(type.Highlighter);
+    if (EditorHighlighter(editor) != h || !h)
+        SetEditorHighlighter(editor, h);
+    editor->setAutoIndent(type.AutoIndent);
+    // Tab and Backspace in leading white space move by indentation levels.
+    editor->setTabIndents(type.SmartTab);
+    editor->setBackspaceUnindents(type.SmartTab);
+    editor->setIndentationsUseTabs(type.UseTab);
+    editor->setTabWidth(qMax(1, type.TabWidth));
+    return h;
+}
+
+QString TemplateLibraryPath(const TFileTypeItem &type, const QString &programFolder)
+{
+    const QString path = programFolder + QStringLiteral("/Autocomplete/") + type.Autocomplete;
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+bool CanShowFileTypeHelp(const TFileTypeItem *type)
+{
+    return type && !type->Help.isEmpty() && QFileInfo(type->Help).isFile();
+}
+
+QString HelpKeyword(QsciScintilla *editor)
+{
+    int line = 0, index = 0;
+    editor->getCursorPosition(&line, &index);
+    const QString text = editor->text(line);
+    // The control counts positions in bytes of UTF-8; the line is text.
+    const QByteArray bytes = text.toUtf8();
+    const int charIndex = int(QString::fromUtf8(bytes.left(index)).size());
+    return WordAt(text, charIndex);
+}
+
+bool ShowFileTypeHelp(QsciScintilla *editor, const TFileTypeItem &type)
+{
+    if (!CanShowFileTypeHelp(&type))
+        return false;
+    const QString word = HelpKeyword(editor);
+    // An absolute path cannot be taken for a viewer's option.
+    const QString help = QFileInfo(type.Help).absoluteFilePath();
+    switch (HelpKindOf(type.Help)) {
+    case THelpKind::Html:
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    case THelpKind::Chm: {
+        // Arguments go straight to the program, never through a shell.
+        if (const QString kchm = QStandardPaths::findExecutable(QStringLiteral("kchmviewer")); !kchm.isEmpty()) {
+            QStringList args;
+            if (!word.isEmpty())
+                args << QStringLiteral("-sindex") << word;
+            args << help;
+            return QProcess::startDetached(kchm, args);
+        }
+        for (const char *viewer : {"xchm", "chmsee", "okular"})
+            if (const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(viewer)); !exe.isEmpty())
+                return QProcess::startDetached(exe, {help});
+        return false;
+    }
+    case THelpKind::Hlp:
+    case THelpKind::None:
+        return false;
+    }
+    return false;
+}

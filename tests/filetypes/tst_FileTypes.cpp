@@ -1,0 +1,295 @@
+#include "filetypes/QNFileTypes.h"
+#include "filetypes/QNHelp.h"
+#include "filetypes/QNHighlighter.h"
+#include "filetypes/QNHighlighters.h"
+#include "filetypes/QNMasks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+TFileTypeItem type(const QString &name, const QString &filter)
+{
+    TFileTypeItem t;
+    t.Name = name;
+    t.Filter = filter;
+    return t;
+}
+
+} // namespace
+
+class tst_FileTypes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QStandardPaths::setTestModeEnabled(true); }
+
+    void masks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("matched");
+        QTest::newRow("star dot ext") << "/src/a.cpp" << "C++|*.cpp" << true;
+        QTest::newRow("capitals in the name") << "/SRC/MAIN.CPP" << "C++|*.cpp" << true;
+        QTest::newRow("capitals in the mask") << "/src/main.cpp" << "C++|*.CPP" << true;
+        QTest::newRow("second mask") << "/a/b.h" << "C|*.c;*.h" << true;
+        QTest::newRow(";; stops the list") << "/a/b.h" << "C|*.c;;*.h" << false;
+        QTest::newRow("leading ; stops at once") << "/a/b.c" << "C|;*.c" << false;
+        QTest::newRow("bare name misses a path") << "/home/u/Makefile" << "Make|Makefile" << false;
+        QTest::newRow("star bare name hits") << "/home/u/Makefile" << "Make|*Makefile" << true;
+        QTest::newRow("exact full path") << "/home/u/Makefile" << "Make|/home/u/Makefile" << true;
+        QTest::newRow("question mark one char") << "/x/a.c1" << "|*.c?" << true;
+        QTest::newRow("question mark not none") << "/x/a.c" << "|*.c?" << false;
+        QTest::newRow("set") << "/x/a.b" << "|*.[abc]" << true;
+        QTest::newRow("set miss") << "/x/a.d" << "|*.[abc]" << false;
+        QTest::newRow("range") << "/x/f5.txt" << "|*f[0-9].txt" << true;
+        QTest::newRow("negated set") << "/x/a.d" << "|*.[!abc]" << true;
+        QTest::newRow("negated set miss") << "/x/a.a" << "|*.[!abc]" << false;
+        QTest::newRow("range ignores case") << "/x/Q.txt" << "|*/[a-z].txt" << true;
+        QTest::newRow("filter without bar") << "/x/a.pas" << "*.pas;*.dpr" << true;
+        QTest::newRow("star in the middle") << "/x/readme.md.txt" << "|*read*.txt" << true;
+        QTest::newRow("whole name only") << "/x/a.cpp.bak" << "|*.cpp" << false;
+        QTest::newRow("cyrillic ignores case") << "/x/ФАЙЛ.txt" << "|*файл.txt" << true;
+    }
+    void masks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(bool, matched);
+        const TMaskResult r = MatchesFilter(name, filter);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.matched, matched);
+    }
+
+    void invalidMaskAbandonsTheSearch()
+    {
+        const TMaskResult r = MatchesMask("/x/a.c", "*.[ch");
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error, QStringLiteral("'*.[ch' is an invalid mask at (6)"));
+
+        TQNFileTypes ft;
+        ft.Items << type("Broken", "B|*.[ch") << type("C", "C|*.c");
+        QString error;
+        TFileTypeItem *t = ft.FindByFileName("/x/a.c", &error);
+        QCOMPARE(error, QStringLiteral("'*.[ch' is an invalid mask at (6)"));
+        QCOMPARE(t->Name, QStringLiteral("Default"));
+    }
+
+    void firstMatchWinsAndOrderMatters()
+    {
+        TQNFileTypes ft;
+        ft.Items << type("Web", "Web|*.htm;*.html") << type("HTML", "HTML|*.html");
+        QCOMPARE(ft.FindByFileName("/site/index.html")->Name, QStringLiteral("Web"));
+        ft.Items.swapItemsAt(1, 2);
+        QCOMPARE(ft.FindByFileName("/site/index.html")->Name, QStringLiteral("HTML"));
+        QCOMPARE(ft.FindByFileName("/site/notes.txt")->Name, QStringLiteral("Default"));
+        QCOMPARE(ft.FindByFileName(QString())->Name, QStringLiteral("Default"));
+    }
+
+    void allFilesMaskOnlyWithDescription()
+    {
+        TQNFileTypes ft;
+        ft.Items << type("Bare", "*.*") << type("C", "C|*.c") << type("All", "All|*.*") << type("Late", "L|*.late");
+        QCOMPARE(ft.FindByFileName("/x/a.c")->Name, QStringLiteral("C"));
+        QCOMPARE(ft.FindByFileName("/x/a.txt")->Name, QStringLiteral("All"));
+        QCOMPARE(ft.FindByFileName("/x/a.late")->Name, QStringLiteral("All"));
+    }
+
+    void listOperations()
+    {
+        TQNFileTypes ft;
+        ft.Items << type("Pascal", "Pascal Files (*.pas)|*.pas") << type("C", "C|*.c;*.h");
+        QCOMPARE(ft.IndexOfName("pascal"), 1);
+        QCOMPARE(ft.IndexOfName("DEFAULT"), 0);
+        QCOMPARE(ft.IndexOfName("Cobol"), -1);
+        QCOMPARE(ft.GetFilter(), QStringLiteral("Any Files (*.*)|*.*|Pascal Files (*.pas)|*.pas|C|*.c;*.h"));
+
+        int fired = 0;
+        ft.OnSelectCurrent = [&] { ++fired; };
+        ft.SelectCurrent(&ft.Items[2]);
+        QCOMPARE(ft.Current()->Name, QStringLiteral("C"));
+        ft.SelectCurrent(nullptr);
+        QVERIFY(!ft.Current());
+        QCOMPARE(fired, 2);
+
+        ft.Items.clear();
+        QCOMPARE(ft.GetDefault()->Name, QStringLiteral("Default"));
+        QCOMPARE(ft.Items.size(), 1);
+    }
+
+    void defaultExtension_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("all files") << "Any Files (*.*)|*.*" << "txt";
+        QTest::newRow("first mask") << "Pascal (*.pas;*.dpr)|*.pas;*.dpr" << "pas";
+        QTest::newRow("no bar") << "*.pas" << "";
+        QTest::newRow("double extension") << "Backup|*.tar.gz" << "tar.gz";
+        QTest::newRow("all-files mask first among others") << "Mixed|*.*;*.txt" << "*";
+    }
+    void defaultExtension()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, ext);
+        QCOMPARE(DefaultExtension(filter), ext);
+    }
+
+    void defaultListRoundTripsTheSample()
+    {
+        const QString sample = QStringLiteral(KORVEX_TEST_DATA "/filetypes/default-filetypes.cfg");
+        TQNFileTypes ft;
+        QCOMPARE(ft.SaveToBytes(), readAll(sample));
+        int loaded = 0;
+        ft.OnLoaded = [&] { ++loaded; };
+        ft.LoadFromFile(sample);
+        QCOMPARE(loaded, 1);
+        QTemporaryDir dir;
+        QVERIFY(ft.SaveToFile(dir.filePath("filetypes.cfg")).ok);
+        QCOMPARE(readAll(dir.filePath("filetypes.cfg")), readAll(sample));
+    }
+
+    void shippedListRoundTripsAndNamesHighlighters()
+    {
+        const QString shipped = QStringLiteral(KORVEX_SOURCE_DATA "/filetypes.cfg");
+        TQNFileTypes ft;
+        int loaded = 0;
+        ft.OnLoaded = [&] { ++loaded; };
+        ft.LoadFromFile(shipped);
+        QCOMPARE(loaded, 1);
+        QVERIFY(ft.Items.size() > 20);
+        QCOMPARE(ft.SaveToBytes(), readAll(shipped));
+
+        QObject owner;
+        TQNHighlighters hl;
+        for (TQNHighlighter *h : CreateHighlighters(&owner))
+            hl.AddHighlighter(h);
+        for (const TFileTypeItem &t : std::as_const(ft.Items))
+            QVERIFY2(hl.FindByName(t.Highlighter), qPrintable(t.Name));
+        QCOMPARE(ft.FindByFileName("/home/u/main.CPP")->Highlighter, QStringLiteral("C/C++"));
+        QCOMPARE(ft.FindByFileName("/home/u/page.html")->Highlighter, QStringLiteral("HTML"));
+        QCOMPARE(ft.FindByFileName("/home/u/setup.iss")->Comment, QStringLiteral(";"));
+        QCOMPARE(ft.FindByFileName("/home/u/unknown.zzz")->Name, QStringLiteral("Default"));
+    }
+
+    void loadFailuresGiveTheDefaultList_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("malformed") << QByteArray("object TQNFileTypes\r\n  Items = <\r\n    item\r\n      Name = 'X");
+        QTest::newRow("unknown property") << QByteArray("object TQNFileTypes\r\n  Colour = 5\r\nend\r\n");
+        QTest::newRow("wrong kind") << QByteArray("object TQNFileTypes\r\n  Items = <\r\n    item\r\n      TabWidth = 'four'\r\n    end>\r\nend\r\n");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe garbage", 12);
+        QTest::newRow("empty file") << QByteArray();
+    }
+    void loadFailuresGiveTheDefaultList()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("filetypes.cfg");
+        writeFile(path, content);
+        TQNFileTypes ft;
+        ft.Items << type("C", "C|*.c");
+        bool loaded = false;
+        ft.OnLoaded = [&] { loaded = true; };
+        ft.LoadFromFile(path);
+        QVERIFY(!loaded);
+        QCOMPARE(ft.Items.size(), 1);
+        QCOMPARE(ft.Items.at(0), TQNFileTypes::DefaultItem());
+        QCOMPARE(readAll(path), content); // left untouched on disk
+
+        ft.LoadFromFile(dir.filePath("missing.cfg"));
+        QCOMPARE(ft.Items.size(), 1);
+    }
+
+    void emptyCollectionKeepsTheDefault()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("filetypes.cfg");
+        writeFile(path, "object TQNFileTypes\r\n  Items = <>\r\n  Left = 10\r\n  Top = 20\r\nend\r\n");
+        TQNFileTypes ft;
+        bool loaded = false;
+        ft.OnLoaded = [&] { loaded = true; };
+        ft.LoadFromFile(path);
+        QVERIFY(loaded);
+        QCOMPARE(ft.Items.size(), 1);
+        QCOMPARE(ft.Items.at(0).Name, QStringLiteral("Default"));
+    }
+
+    void loadedItemsKeepDefaultsForAbsentFields()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("filetypes.cfg");
+        writeFile(path, "object TQNFileTypes\r\n  Items = <\r\n    item\r\n      Name = 'Default'\r\n    end\r\n"
+                        "    item\r\n      Name = 'Py'\r\n      Filter = 'Python|*.py'\r\n      Help = '/h/py.html'\r\n"
+                        "    end>\r\nend\r\n");
+        TQNFileTypes ft;
+        ft.LoadFromFile(path);
+        QCOMPARE(ft.Items.size(), 2);
+        QCOMPARE(ft.Items.at(1).TabWidth, 4);
+        QVERIFY(ft.Items.at(1).AutoIndent);
+        QCOMPARE(ft.Items.at(1).Highlighter, QString());
+        QCOMPARE(ft.Items.at(1).Help, QStringLiteral("/h/py.html"));
+    }
+
+    void shippedFileIsCopiedOnlyWhenMissing()
+    {
+        QTemporaryDir program, data;
+        writeFile(program.filePath("filetypes.cfg"), "shipped");
+        const QString dataFolder = data.filePath("Korvex");
+        const QString target = EnsureFileTypesFile(dataFolder, program.path());
+        QCOMPARE(target, dataFolder + "/filetypes.cfg");
+        QCOMPARE(readAll(target), QByteArray("shipped"));
+        writeFile(target, "user's own, even if broken");
+        EnsureFileTypesFile(dataFolder, program.path());
+        QCOMPARE(readAll(target), QByteArray("user's own, even if broken"));
+    }
+
+    void wordAtCaret_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("inside") << "call WriteLn(x);" << 7 << "WriteLn";
+        QTest::newRow("at start") << "call WriteLn(x);" << 5 << "WriteLn";
+        QTest::newRow("right after a word") << "call WriteLn(x);" << 4 << "WriteLn";
+        QTest::newRow("next run to the right") << "  (  foo42 bar" << 1 << "foo42";
+        QTest::newRow("nothing to the right") << "foo;  " << 4 << "";
+        QTest::newRow("cyrillic") << "печать(x)" << 2 << "печать";
+        QTest::newRow("past the end") << "abc" << 10 << "";
+    }
+    void wordAtCaret()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, index);
+        QFETCH(QString, word);
+        QCOMPARE(WordAt(line, index), word);
+    }
+
+    void helpKinds()
+    {
+        QCOMPARE(HelpKindOf("/h/api.CHM"), THelpKind::Chm);
+        QCOMPARE(HelpKindOf("/h/api.hlp"), THelpKind::Hlp);
+        QCOMPARE(HelpKindOf("/h/index.htm"), THelpKind::Html);
+        QCOMPARE(HelpKindOf("/h/index.Html"), THelpKind::Html);
+        QCOMPARE(HelpKindOf("/h/manual.pdf"), THelpKind::None);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FileTypes)
+#include "tst_FileTypes.moc"

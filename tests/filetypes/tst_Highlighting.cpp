@@ -1,0 +1,267 @@
+#include "filetypes/QNEditorHighlighting.h"
+#include "filetypes/QNFileTypeCommands.h"
+#include "filetypes/QNFileTypes.h"
+#include "filetypes/QNHighlighter.h"
+#include "filetypes/QNHighlighters.h"
+#include "filetypes/QNSynEditTheme.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QFontDatabase>
+#include <QTest>
+
+namespace {
+
+// One expected styled position: the first occurrence of needle (after skipping
+// `skip` earlier ones) is coloured by the named attribute.
+struct Probe {
+    QByteArray needle;
+    QString attribute;
+};
+
+struct Registry {
+    QObject owner;
+    TQNHighlighters hl;
+    Registry()
+    {
+        for (TQNHighlighter *h : CreateHighlighters(&owner)) {
+            hl.AddHighlighter(h);
+            if (h->LanguageName == QLatin1String("General"))
+                hl.Default = h;
+        }
+        hl.SortList();
+    }
+};
+
+int styleAt(QsciScintilla &ed, long pos)
+{
+    return int(ed.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+}
+
+void colourise(QsciScintilla &ed)
+{
+    ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+}
+
+QString attributeAt(QsciScintilla &ed, TQNHighlighter *h, long pos)
+{
+    const int a = h->AttributeOfStyle(styleAt(ed, pos));
+    return a < 0 ? QStringLiteral("<style %1>").arg(styleAt(ed, pos)) : h->Attributes.at(a).Name;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Probe>)
+
+class tst_Highlighting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyLanguageColoursItsSample_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QList<Probe>>("probes");
+        auto row = [](const char *language, const char *text, QList<Probe> probes) {
+            QTest::newRow(language) << QString::fromLatin1(language) << QByteArray(text) << probes;
+        };
+        row("C/C++", "#include <stdio.h>\nint main() { // hi\n  return 42; /* c */ }\n",
+            {{"#include", "Preprocessor"}, {"int", "Reserved Word"}, {"// hi", "Comment"}, {"42", "Number"},
+             {"main", "Identifier"}, {"{", "Symbol"}, {"/* c", "Comment"}});
+        row("Fortran", "program hello\n  ! a comment\n  print *, 'Hi'\n  x = 35\nend program\n",
+            {{"program", "Reserved Word"}, {"! a", "Comment"}, {"'Hi'", "String"}, {"35", "Number"}});
+        row("Java", "/** doc */\npublic class A { String s = \"x\"; // c\n int n = 7; }\n",
+            {{"/** doc", "Documentation"}, {"public", "Reserved Word"}, {"\"x\"", "String"}, {"// c", "Comment"},
+             {"7", "Number"}});
+        row("Object Pascal", "{$R *.res}\nprogram P;\nbegin\n  WriteLn('Hi'); // c\n  x := $FF;\nend.\n",
+            {{"{$R", "Directive"}, {"program", "Reserved Word"}, {"'Hi'", "String"}, {"// c", "Comment"},
+             {"$FF", "Hexadecimal"}, {"WriteLn", "Identifier"}});
+        row("Visual Basic", "Dim x As Integer ' note\nx = 42\nMsgBox \"Hi\"\n",
+            {{"Dim", "Reserved Word"}, {"' note", "Comment"}, {"42", "Number"}, {"\"Hi\"", "String"}});
+        row("Cascading Style Sheet", "body { color: red; } /* c */\n",
+            {{"body", "Key"}, {"color", "Property"}, {"red", "Value"}, {"/* c", "Comment"}});
+        row("HTML", "<html><body class=\"x\">Hi &amp; <!-- c --></body></html>\n",
+            {{"body", "Reserved Word"}, {"class", "Identifier"}, {"\"x\"", "Value"}, {"&amp;", "Escape Ampersand"},
+             {"<!-- c", "Comment"}});
+        row("JavaScript", "var x = 'a'; // c\nfunction f() { return 10; }\n",
+            {{"var", "Reserved Word"}, {"'a'", "String"}, {"// c", "Comment"}, {"10", "Number"}});
+        row("PHP", "<?php\n$x = 'a'; // c\necho 42;\n?>\n",
+            {{"$x", "Variable"}, {"'a'", "String"}, {"// c", "Comment"}, {"echo", "Reserved Word"}, {"42", "Number"}});
+        row("MS VBScript", "Dim s ' c\ns = \"x\"\nIf s = 1 Then\nEnd If\n",
+            {{"Dim", "Reserved Word"}, {"' c", "Comment"}, {"\"x\"", "String"}, {"1", "Number"}});
+        row("XML", "<?xml version=\"1.0\"?>\n<root a=\"v\"><!-- c --><![CDATA[x]]>&lt;</root>\n",
+            {{"root", "Element Name"}, {"a=", "Attribute Name"}, {"\"v\"", "Attribute Value"}, {"<!-- c", "Comment"},
+             {"<![CDATA[", "CDATA Section"}, {"&lt;", "Entity Reference"}, {"<?xml", "Processing Instruction"}});
+        row("MS-DOS Batch", "@echo off\nrem comment\nset X=%PATH%\n:label\n",
+            {{"echo", "Key"}, {"rem comment", "Comment"}, {"%PATH%", "Variable"}, {":label", "Identifier"}});
+        row("Perl", "my $x = 'a'; # c\nprint 42;\n",
+            {{"my", "Reserved Word"}, {"$x", "Variable"}, {"'a'", "String"}, {"# c", "Comment"}, {"42", "Number"}});
+        row("Python", "def f():\n    '''doc'''\n    return 'a' # c\nx = 42\n",
+            {{"def", "Reserved Word"}, {"'''doc", "Documentation"}, {"'a'", "String"}, {"# c", "Comment"},
+             {"42", "Number"}});
+        row("SQL", "SELECT name FROM t -- c\nWHERE id = 42 AND s = 'x';\n",
+            {{"SELECT", "Reserved Word"}, {"-- c", "Comment"}, {"42", "Number"}, {"'x'", "String"}});
+        row("x86 Assembly", "mov eax, 10h ; c\nlabel: db 'x'\n",
+            {{"mov", "Reserved Word"}, {"; c", "Comment"}, {"'x'", "String"}, {"10h", "Number"}});
+        row("Borland Forms", "object Form1: TForm1\n  Caption = 'Hi'\n  Width = 320\n  Data = {\n  0A0B }\nend\n",
+            {{"object", "Key"}, {"Form1", "Identifier"}, {"'Hi'", "String"}, {"320", "Number"}, {"=", "Symbol"},
+             {"0A0B", "Comment"}, {"end", "Key"}});
+        row("INI", "; c\n[Section]\nkey=value\n",
+            {{"; c", "Comment"}, {"[Section]", "Section"}, {"key", "Key"}, {"=", "Symbol"}});
+        row("Inno Setup Script", "[Setup]\nAppName=My App\n; c\n[Files]\nSource: \"a.exe\"; DestDir: \"{app}\"\n",
+            {{"[Setup]", "Section"}, {"AppName", "Reserved Word"}, {"; c", "Comment"}, {"Source", "Key"},
+             {"\"a.exe\"", "String"}});
+        row("SynGen Msg", "TSynSampleSyn {first\nline}\ntk\nKEYS\nbegin\n|><|\n'x'\n",
+            {{"TSynSampleSyn", "Identifier"}, {"line}", "Comment"}, {"KEYS", "Key"}, {"|><|", "Terminator"},
+             {"'x'", "String"}});
+        row("C#", "#region R\nusing System; // c\nclass A { string s = \"x\"; int n = 5; }\n",
+            {{"#region", "Preprocessor"}, {"using", "Reserved Word"}, {"// c", "Comment"}, {"\"x\"", "String"},
+             {"5", "Number"}});
+        row("Resource", "#include \"res.h\"\nIDD_MAIN DIALOG 0, 0, 100, 50\nBEGIN // c\nEND\n",
+            {{"#include", "Directive"}, {"DIALOG", "Reserved Word"}, {"BEGIN", "Reserved Word"}, {"// c", "Comment"},
+             {"100", "Number"}, {"IDD_MAIN", "Identifier"}});
+    }
+    void everyLanguageColoursItsSample()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, text);
+        QFETCH(QList<Probe>, probes);
+        Registry r;
+        TQNHighlighter *h = r.hl.FindByName(language);
+        QCOMPARE(h->LanguageName, language);
+        QsciScintilla ed;
+        ed.setText(QString::fromUtf8(text));
+        SetEditorHighlighter(&ed, h);
+        QVERIFY(ed.lexer());
+        QCOMPARE(EditorHighlighter(&ed), h);
+        colourise(ed);
+        for (const Probe &p : probes) {
+            const long pos = text.indexOf(p.needle);
+            QVERIFY2(pos >= 0, p.needle.constData());
+            QCOMPARE(attributeAt(ed, h, pos), p.attribute);
+        }
+    }
+
+    void generalColoursNothing()
+    {
+        Registry r;
+        QsciScintilla ed;
+        const QByteArray text = "int main() { // x\n  return 'a'; }\n";
+        ed.setText(QString::fromUtf8(text));
+        SetEditorHighlighter(&ed, r.hl.FindByName("C/C++"));
+        SetEditorHighlighter(&ed, r.hl.Default);
+        QVERIFY(!ed.lexer());
+        colourise(ed);
+        for (long pos = 0; pos < text.size(); ++pos)
+            QCOMPARE(styleAt(ed, pos), 0);
+        // Printable ASCII counts as word characters: "main()" is one word.
+        const long end = ed.SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, 4L, 1L);
+        QCOMPARE(end, long(text.indexOf(" {")));
+    }
+
+    void themeAndAttributesReachTheEditor()
+    {
+        Registry r;
+        TQNSynEditTheme th;
+        th.SetHighlighters(r.hl);
+        th.Font.Name = QStringLiteral("No Such Font Family Anywhere");
+        th.Font.SetSize(14);
+        th.Color = 0x1E1E1E;
+        th.Font.Color = clWhite;
+        QsciScintilla ed;
+        ed.setText("int x; // c\n");
+        ApplyTo(th, &ed);
+        TQNHighlighter *cpp = r.hl.FindByName("C/C++");
+        SetEditorHighlighter(&ed, cpp);
+
+        // Font fallback: the system's fixed font at the theme's size; the stored name stays.
+        const QFont f = ed.lexer()->font(0);
+        QCOMPARE(f.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        QCOMPARE(f.pointSize(), 14);
+        QCOMPARE(th.Font.Name, QStringLiteral("No Such Font Family Anywhere"));
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0L), long(0x1E1E1E));
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0L), long(0xFFFFFF));
+
+        // Selecting new attributes recolours editors that already show the highlighter.
+        th.Highlighters.Attributes = {{"Comment", clNone, clRed, 3}};
+        th.Highlighters.ApplyAttributes();
+        colourise(ed);
+        const int commentStyle = styleAt(ed, 7);
+        QCOMPARE(cpp->Attributes.at(cpp->AttributeOfStyle(commentStyle)).Name, QStringLiteral("Comment"));
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, commentStyle), long(clRed));
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, commentStyle), long(0x1E1E1E));
+        // The control keeps Qt's weight (negated), so ask the lexer for the style's font.
+        QVERIFY(ed.lexer()->font(commentStyle).bold());
+        QVERIFY(ed.lexer()->font(commentStyle).italic());
+        QVERIFY(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, commentStyle));
+
+        // A later theme change reaches the installed lexer too.
+        int fired = 0;
+        th.OnThemeChange = [&] { ++fired; };
+        th.Color = clWhite;
+        th.ActiveLineColor = clYellow;
+        th.RightEdgeAt = 80;
+        ApplyTo(th, &ed);
+        QCOMPARE(fired, 1);
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, commentStyle), long(0xFFFFFF));
+        QVERIFY(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE));
+        QCOMPARE(ed.edgeColumn(), 80);
+        QCOMPARE(ed.edgeMode(), QsciScintilla::EdgeLine);
+    }
+
+    void stylingFollowsEdits()
+    {
+        Registry r;
+        TQNHighlighter *msg = r.hl.FindByName("SynGen Msg");
+        QsciScintilla ed;
+        const QByteArray text = "KEYS\nbegin\nend\n";
+        ed.setText(QString::fromUtf8(text));
+        SetEditorHighlighter(&ed, msg);
+        colourise(ed);
+        QCOMPARE(attributeAt(ed, msg, text.indexOf("begin")), QStringLiteral("Identifier"));
+        ed.insertAt("{ ", 0, 4); // opens a comment that runs to the end
+        colourise(ed);
+        const QByteArray now = ed.text().toUtf8();
+        QCOMPARE(attributeAt(ed, msg, now.indexOf("begin")), QStringLiteral("Comment"));
+        QCOMPARE(attributeAt(ed, msg, now.indexOf("KEYS")), QStringLiteral("Key"));
+        ed.insertAt("}", 1, 5);
+        colourise(ed);
+        QCOMPARE(attributeAt(ed, msg, ed.text().toUtf8().indexOf("end")), QStringLiteral("Identifier"));
+    }
+
+    void applyFileTypeSetsEditorOptions()
+    {
+        Registry r;
+        QsciScintilla ed;
+        TFileTypeItem t = TQNFileTypes::DefaultItem();
+        t.Highlighter = QStringLiteral("Python");
+        t.UseTab = false;
+        t.SmartTab = true;
+        t.AutoIndent = false;
+        t.TabWidth = 8;
+        QCOMPARE(ApplyFileType(&ed, t, r.hl)->LanguageName, QStringLiteral("Python"));
+        QVERIFY(!ed.indentationsUseTabs());
+        QVERIFY(ed.tabIndents());
+        QVERIFY(ed.backspaceUnindents());
+        QVERIFY(!ed.autoIndent());
+        QCOMPARE(ed.tabWidth(), 8);
+        t.Highlighter = QStringLiteral("Default"); // no such language: the general highlighter
+        QCOMPARE(ApplyFileType(&ed, t, r.hl), r.hl.Default);
+        QVERIFY(!ed.lexer());
+    }
+
+    void helpKeywordAtCaret()
+    {
+        QsciScintilla ed;
+        ed.setText(QString::fromUtf8("x := Длина(s) + Copy(s, 1);\n"));
+        ed.setCursorPosition(0, 5);
+        QCOMPARE(HelpKeyword(&ed), QString::fromUtf8("Длина"));
+        // Positions count bytes of UTF-8: 19 is the "+" after "Длина(s) ".
+        ed.setCursorPosition(0, 19);
+        QCOMPARE(HelpKeyword(&ed), QStringLiteral("Copy"));
+    }
+};
+
+QTEST_MAIN(tst_Highlighting)
+#include "tst_Highlighting.moc"

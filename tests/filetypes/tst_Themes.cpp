@@ -1,0 +1,257 @@
+#include "filetypes/QNHighlighter.h"
+#include "filetypes/QNHighlighters.h"
+#include "filetypes/QNSynEditTheme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A theme file with the given theme properties and attribute items.
+QByteArray themeText(const QByteArray &properties, const QList<QByteArray> &items)
+{
+    QByteArray t = "object TQNSynEditTheme\r\n" + properties + "end\r\nobject TQNHighlighters\r\n  Attributes = <";
+    for (qsizetype i = 0; i < items.size(); ++i)
+        t += "\r\n    item\r\n" + items.at(i) + "    end";
+    t += items.isEmpty() ? ">\r\nend\r\n" : ">\r\nend\r\n";
+    return t;
+}
+
+QByteArray item(const char *name, const char *fg, int style = 0)
+{
+    return QByteArray("      Name = '") + name + "'\r\n      Background = clNone\r\n      Foreground = " + fg
+        + "\r\n      IntegerStyle = " + QByteArray::number(style) + "\r\n";
+}
+
+// The command module's set-up: every highlighter registered, General as default, sorted.
+struct Registry {
+    QObject owner;
+    TQNHighlighters hl;
+    Registry()
+    {
+        for (TQNHighlighter *h : CreateHighlighters(&owner)) {
+            hl.AddHighlighter(h);
+            if (h->LanguageName == QLatin1String("General"))
+                hl.Default = h;
+        }
+        hl.SortList();
+    }
+    THighlighterAttribute *attr(const char *language, const char *name)
+    {
+        return hl.FindByName(QString::fromLatin1(language))->Attribute(QString::fromLatin1(name));
+    }
+};
+
+} // namespace
+
+class tst_Themes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QStandardPaths::setTestModeEnabled(true); }
+
+    void colourIdents_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("named rgb") << int(0x000080) << "clMaroon";
+        QTest::newRow("system") << int(clWindow) << "clWindow";
+        QTest::newRow("none") << int(clNone) << "clNone";
+        QTest::newRow("plain rgb") << int(0x1E1E1E) << "1973790";
+        QTest::newRow("negative") << int(0xFF0000FF) << "-16776961";
+    }
+    void colourIdents()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        QCOMPARE(ColorToIdent(value), text);
+        TColor back = 0;
+        QVERIFY(IdentToColor(text, back));
+        QCOMPARE(back, value);
+    }
+
+    void registrySetUp()
+    {
+        Registry r;
+        QCOMPARE(r.hl.List.size(), 23);
+        QCOMPARE(r.hl.List.at(0).first, QStringLiteral("General"));
+        const QStringList expected{"C/C++", "Fortran", "General", "Java", "Object Pascal", "Visual Basic",
+                                   "Cascading Style Sheet", "HTML", "JavaScript", "PHP", "MS VBScript", "XML",
+                                   "MS-DOS Batch", "Perl", "Python", "SQL", "x86 Assembly", "Borland Forms", "INI",
+                                   "Inno Setup Script", "SynGen Msg", "C#", "Resource"};
+        for (const QString &name : expected)
+            QCOMPARE(r.hl.FindByName(name)->LanguageName, name);
+        QCOMPARE(r.hl.FindByName("c/c++"), r.hl.Default); // exact names only
+        QCOMPARE(r.hl.FindByName("Default"), r.hl.Default);
+        // Sorted without regard to case; the first entry swapped places with the general one.
+        QCOMPARE(r.hl.List.at(1).first, QStringLiteral("C#"));
+        QCOMPARE(r.hl.List.at(2).first, QStringLiteral("C/C++"));
+        QCOMPARE(r.hl.List.at(5).first, QStringLiteral("Borland Forms"));
+        QCOMPARE(r.hl.List.at(6).first, QStringLiteral("HTML"));
+        QCOMPARE(r.hl.IndexOfHighlighter(r.hl.Default), 0);
+        // Every attribute name the highlighters use is in the table exactly once.
+        QCOMPARE(r.hl.AddAttribute("Comment", clRed, clRed, 1), -1);
+        for (const auto &entry : r.hl.List)
+            for (const THighlighterAttribute &a : entry.second->Attributes)
+                QVERIFY2(r.hl.IndexOfAttribute(a.Name) >= 0, qPrintable(a.Name));
+    }
+
+    void defaultThemeRoundTripsTheSample()
+    {
+        const QString sample = QStringLiteral(KORVEX_TEST_DATA "/filetypes/default-theme.cfg");
+        TQNSynEditTheme th;
+        th.FileName = sample;
+        QCOMPARE(th.LoadFromFile(), QString());
+        QCOMPARE(th.Name, QStringLiteral("default-theme"));
+        QCOMPARE(th.Highlighters.Attributes.size(), 1);
+        QTemporaryDir dir;
+        th.FileName = dir.filePath("Copy.cfg");
+        QVERIFY(th.SaveToFile().ok);
+        QCOMPARE(th.Name, QStringLiteral("Copy"));
+        QCOMPARE(readAll(th.FileName), readAll(sample));
+        // The built-in theme writes the same text, with all 53 attributes.
+        TQNSynEditTheme fresh;
+        QCOMPARE(fresh.Highlighters.Attributes.size(), 53);
+        const QByteArray all = fresh.SaveToBytes();
+        const QByteArray s = readAll(sample);
+        QVERIFY(all.startsWith(s.left(s.indexOf("      Name = 'Assembler'"))));
+    }
+
+    void shippedThemesLoadAndRoundTrip()
+    {
+        const QDir themes(QStringLiteral(KORVEX_SOURCE_DATA "/Themes"));
+        const QStringList files = themes.entryList({"*.cfg"}, QDir::Files);
+        QVERIFY(files.size() >= 4);
+        for (const QString &file : files) {
+            TQNSynEditTheme th;
+            th.FileName = themes.filePath(file);
+            QCOMPARE(th.LoadFromFile(), QString());
+            QCOMPARE(th.Highlighters.Attributes.size(), 53);
+            QVERIFY2(th.Gutter.Visible && th.Gutter.ShowLineNumbers, qPrintable(file));
+            QCOMPARE(th.SaveToBytes(), readAll(themes.filePath(file)));
+        }
+    }
+
+    void partialThemeKeepsTheRest()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Red.cfg"),
+                  themeText("  Color = clBlack\r\n  SelectedColor.Background = clRed\r\n  SelectedColor.Foreground = clYellow\r\n",
+                            {item("Comment", "clRed", 2), item("String", "clBlue")}));
+        writeFile(dir.filePath("Green.cfg"), themeText("  RightEdgeAt = 80\r\n", {item("Comment", "clGreen")}));
+
+        Registry r;
+        TQNSynEditTheme th;
+        th.SetHighlighters(r.hl);
+        QVERIFY(LoadThemeByName(th, dir.path(), "Red"));
+        th.Highlighters.ApplyAttributes();
+        QCOMPARE(r.attr("C/C++", "Comment")->Foreground, clRed);
+        QCOMPARE(r.attr("C/C++", "String")->Foreground, clBlue);
+
+        QVERIFY(LoadThemeByName(th, dir.path(), "Green"));
+        th.Highlighters.ApplyAttributes();
+        QCOMPARE(th.Name, QStringLiteral("Green"));
+        QCOMPARE(r.attr("C/C++", "Comment")->Foreground, clGreen);
+        QCOMPARE(r.attr("C/C++", "Comment")->Style, 0);
+        QCOMPARE(r.attr("C/C++", "String")->Foreground, clBlue); // not in Green's table
+        // Properties the file leaves out keep the previous theme's values.
+        QCOMPARE(th.Color, clBlack);
+        QCOMPARE(th.SelectedBackground, clRed);
+        QCOMPARE(th.SelectedForeground, TColor(clYellow));
+        QCOMPARE(th.RightEdgeAt, 80);
+    }
+
+    void defaultNameAlwaysMeansTheBuiltInTheme()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Default.cfg"), themeText("  Color = clBlack\r\n", {}));
+        writeFile(dir.filePath("Broken.cfg"), "object TQNSynEditTheme\r\n  Colour = 1\r\nend\r\n");
+        TQNSynEditTheme th;
+        th.Color = clRed;
+        QVERIFY(!LoadThemeByName(th, dir.path(), "Default"));
+        QCOMPARE(th.Color, clWindow);
+        QCOMPARE(th.Name, QStringLiteral("Default"));
+        QCOMPARE(th.FileName, QStringLiteral("Default.cfg"));
+        for (const QString &name : {QStringLiteral(""), QStringLiteral("Missing"), QStringLiteral("Broken")}) {
+            th.Color = clRed;
+            QVERIFY(!LoadThemeByName(th, dir.path(), name));
+            QCOMPARE(th.Color, clWindow);
+            QCOMPARE(th.Name, QStringLiteral("Default"));
+        }
+    }
+
+    void attributeNamesAreCaseSensitive()
+    {
+        Registry r;
+        TQNSynEditTheme th;
+        th.SetHighlighters(r.hl);
+        th.Highlighters.Attributes = {{"comment", clNone, clRed, 1}, {"Reserved Word", clNone, clNavy, 1}};
+        th.Highlighters.ApplyAttributes();
+        QCOMPARE(r.attr("Java", "Comment")->Foreground, clNone);
+        QCOMPARE(r.attr("Java", "Comment")->Style, 2);
+        QCOMPARE(r.attr("Java", "Reserved Word")->Foreground, clNavy);
+    }
+
+    void generalIsNeverColoured()
+    {
+        Registry r;
+        TQNSynEditTheme th;
+        th.SetHighlighters(r.hl);
+        th.Highlighters.Attributes = {{"Comment", clYellow, clRed, 3}, {"Reserved Word", clNone, clNavy, 1}};
+        QSignalSpy changed(r.hl.Default, &TQNHighlighter::AttributesChanged);
+        th.Highlighters.ApplyAttributes();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!r.hl.Default->Attributes.isEmpty());
+        for (const THighlighterAttribute &a : r.hl.Default->Attributes) {
+            QCOMPARE(a.Foreground, clNone);
+            QCOMPARE(a.Background, clNone);
+            QCOMPARE(a.Style, 0);
+        }
+        QCOMPARE(r.attr("C/C++", "Comment")->Background, clYellow);
+    }
+
+    void fontSizeCommands()
+    {
+        QTemporaryDir dir;
+        TQNSynEditTheme th;
+        QCOMPARE(th.Font.Size(), 10);
+        QVERIFY(th.StepFontSize(+1).ok);
+        QCOMPARE(th.Font.Size(), 11);
+        QVERIFY(!QFile::exists("Default.cfg")); // the built-in theme is never written
+
+        th.FileName = dir.filePath("Mine.cfg");
+        QVERIFY(th.SaveToFile().ok);
+        for (int i = 0; i < 40; ++i)
+            th.StepFontSize(+1);
+        QCOMPARE(th.Font.Size(), 30);
+        QVERIFY(!th.CanIncreaseFont());
+        TQNSynEditTheme reread;
+        reread.FileName = th.FileName;
+        QCOMPARE(reread.LoadFromFile(), QString());
+        QCOMPARE(reread.Font.Size(), 30);
+        for (int i = 0; i < 40; ++i)
+            th.StepFontSize(-1);
+        QCOMPARE(th.Font.Size(), 8);
+        QVERIFY(!th.CanDecreaseFont());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Themes)
+#include "tst_Themes.moc"
