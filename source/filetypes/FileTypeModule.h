@@ -1,0 +1,78 @@
+#pragma once
+
+#include "filetypes/QNFileTypes.h"
+#include "filetypes/QNHighlighters.h"
+#include "filetypes/QNSynEditTheme.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QMenu;
+class QsciScintilla;
+class TQNHighlighter;
+
+// The file types (FT), highlighter registry (HL) and theme (TH) of the command
+// module, with the operations its menus and the documents call. The command
+// module holds one; the global FileTypeModule points to it while it exists.
+class TFileTypeModule : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TFileTypeModule(QObject *parent = nullptr);
+    ~TFileTypeModule() override;
+
+    TQNFileTypes FT;
+    TQNHighlighters HL;
+    TQNSynEditTheme TH;
+    // The highlighter components in the module's order (owned by this object).
+    QList<TQNHighlighter *> Highlighters;
+
+    // Start-up, in this order: file types (copying the shipped list into the data
+    // folder on a first start), then the theme with the "Themes" menu.
+    void LoadFileTypes();
+    Korvex::WriteResult SaveFileTypes();
+    void SetUpTheme(QMenu *themesMenu, const QString &themeName);
+
+    // Picks the type for a file name and makes it current (so the active document
+    // applies it). A malformed mask abandons the choice and shows its message.
+    void SelectFileType(const QString &fileName);
+    // What a document's ApplyFileType does with its control: the current type's
+    // highlighter and editing options, plus the Highlight menu's check marks.
+    TQNHighlighter *ApplyCurrentFileType(QsciScintilla *control);
+    // Theme for a new or changed editor control.
+    void ApplyTheme(QsciScintilla *control);
+
+    // "Themes" menu: its first two entries ("&Default", separator) stay.
+    QString ThemesFolder() const;
+    void BuildThemesMenu(const QString &name);
+    void SelectTheme(const QString &name);
+    void ApplyThemeToAllEditors();
+
+    // "Highlight" menu: its first two entries ("&Default", separator) stay.
+    void SetHighlightMenu(QMenu *menu);
+    void SetHighlighter(TQNHighlighter *highlighter);
+    void UpdateHighlightChecks(const TQNHighlighter *highlighter);
+
+    // Font-size commands (8 to 30 points).
+    bool CanIncreaseFont() const;
+    bool CanDecreaseFont() const;
+    void IncreaseFont() { stepFont(+1); }
+    void DecreaseFont() { stepFont(-1); }
+
+    // "Help for Current Filetype...".
+    bool CanShowHelp() const;
+    void ShowHelp();
+
+    // The explorer panel's filter box and the tool windows' theme: set by their owners.
+    std::function<void(const QString &filter)> OnFileTypesLoaded;
+    std::function<void()> OnRefreshToolWindows;
+
+private:
+    void stepFont(int delta);
+    QPointer<QMenu> FThemesMenu;
+    QPointer<QMenu> FHighlightMenu;
+};
+
+inline TFileTypeModule *FileTypeModule = nullptr;
