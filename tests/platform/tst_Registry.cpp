@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -117,6 +118,27 @@ private slots:
         QCOMPARE(classes.ReadString(""), QString("logfile"));
         classes.CloseKey();
         QCOMPARE(classes.GetKeyNames(), QStringList({".txt", ".log"}));
+    }
+
+    void concurrentWritersLoseNothing()
+    {
+        // Two writers (think two running instances) interleave read-modify-writes.
+        auto writer = [](const QString &prefix) {
+            TRegistry reg;
+            if (!reg.OpenKey("Software\\Quorant\\Korvex", true))
+                return;
+            for (int i = 0; i < 15; ++i)
+                reg.WriteInteger(prefix + QString::number(i), i);
+        };
+        std::unique_ptr<QThread> a(QThread::create(writer, QString("a")));
+        std::unique_ptr<QThread> b(QThread::create(writer, QString("b")));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(60000));
+        QVERIFY(b->wait(60000));
+        TRegistry reg;
+        QVERIFY(reg.OpenKeyReadOnly("Software\\Quorant\\Korvex"));
+        QCOMPARE(reg.GetValueNames().size(), 30);
     }
 
     void damagedHiveIsKeptAside()
