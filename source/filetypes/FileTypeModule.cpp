@@ -23,9 +23,13 @@ TFileTypeModule::TFileTypeModule(QObject *parent)
             HL.Default = h;
     }
     HL.SortList();
-    FT.OnSelectCurrent = [] {
-        if (ActiveEditor)
-            ActiveEditor->ApplyFileType();
+    FT.OnSelectCurrent = [this] {
+        // A document whose ApplyFileType selects again must not loop.
+        if (!ActiveEditor || FApplying)
+            return;
+        FApplying = true;
+        ActiveEditor->ApplyFileType();
+        FApplying = false;
     };
     FT.OnLoaded = [this] {
         if (OnFileTypesLoaded)

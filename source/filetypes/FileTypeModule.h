@@ -71,6 +71,7 @@ public:
 
 private:
     void stepFont(int delta);
+    bool FApplying = false;
     QPointer<QMenu> FThemesMenu;
     QPointer<QMenu> FHighlightMenu;
 };
