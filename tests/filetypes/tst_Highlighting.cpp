@@ -208,6 +208,18 @@ private slots:
         QVERIFY(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE));
         QCOMPARE(ed.edgeColumn(), 80);
         QCOMPARE(ed.edgeMode(), QsciScintilla::EdgeLine);
+
+        // Gutter: hidden in the built-in theme, line numbers when a theme shows them.
+        QCOMPARE(ed.marginWidth(0), 0);
+        th.Gutter.Visible = true;
+        th.Gutter.ShowLineNumbers = true;
+        ApplyTo(th, &ed);
+        QVERIFY(ed.marginLineNumbers(0));
+        QVERIFY(ed.marginWidth(0) >= th.Gutter.Width);
+        // Caret shapes follow the insert and overwrite modes.
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE), long(QsciScintillaBase::CARETSTYLE_LINE));
+        ApplyCaretShape(th, &ed, true);
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE), long(QsciScintillaBase::CARETSTYLE_BLOCK));
     }
 
     void stylingFollowsEdits()
