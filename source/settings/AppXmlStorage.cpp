@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -398,10 +400,15 @@ bool TAppXmlStorage::ReadStringList(const QString &path, QStringList &list) cons
     }
     // A count beyond the items present cannot be honoured; it only costs memory.
     count = std::min<int>(count, int(e->children.size()));
+    // One look-up table instead of a search per item: lists may be long.
+    QHash<QString, const Element *> items;
+    for (const Element &c : e->children)
+        if (!items.contains(c.name))
+            items.insert(c.name, &c);
     QStringList result;
     result.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const Element *item = e->child(QStringLiteral("Item%1").arg(i));
+        const Element *item = items.value(QStringLiteral("Item%1").arg(i));
         result << (item ? item->text : QString());
     }
     list = result;
@@ -426,9 +433,23 @@ void TAppXmlStorage::WriteStringList(const QString &path, const QStringList &lis
         const int index = c.name.mid(4).toInt(&ok);
         return ok && index >= count;
     });
-    WriteInteger(path + QLatin1String("\\Count"), count);
+    // Add what is missing first (the vector may move), then fill through one table.
+    QStringList names{QStringLiteral("Count")};
     for (int i = 0; i < count; ++i)
-        WriteString(path + QLatin1String("\\Item") + QString::number(i), list.at(i));
+        names << QStringLiteral("Item%1").arg(i);
+    QSet<QString> present;
+    for (const Element &c : e->children)
+        present.insert(c.name);
+    for (const QString &name : names)
+        if (!present.contains(name))
+            e->children.push_back(Element{name, {}, {}});
+    QHash<QString, Element *> byName;
+    for (Element &c : e->children)
+        if (!byName.contains(c.name))
+            byName.insert(c.name, &c);
+    byName.value(names.at(0))->text = QString::number(count);
+    for (int i = 0; i < count; ++i)
+        byName.value(names.at(i + 1))->text = list.at(i);
 }
 
 } // namespace Korvex
