@@ -27,7 +27,19 @@
 
 namespace {
 
-const char kHighlighterProperty[] = "kxHighlighter";
+// Remembers an editor's highlighter without keeping a dangling pointer when the
+// highlighters go away first (at shutdown).
+class THighlighterLink : public QObject
+{
+public:
+    explicit THighlighterLink(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("kxHighlighterLink")); }
+    QPointer<TQNHighlighter> highlighter;
+};
+
+THighlighterLink *highlighterLink(const QsciScintilla *editor)
+{
+    return editor->findChild<THighlighterLink *>(QStringLiteral("kxHighlighterLink"), Qt::FindDirectChildrenOnly);
+}
 const char kFontProperty[] = "kxThemeFont";
 const char kColorProperty[] = "kxThemeColor";
 const char kPaperProperty[] = "kxThemePaper";
@@ -58,6 +70,8 @@ QPalette::ColorRole paletteRole(int index)
 // A named style of one of our own lexers.
 QString styleName(const TQNHighlighter *h, int style)
 {
+    if (!h) // the module went away before the editor (shutdown)
+        return {};
     const int a = h->AttributeOfStyle(style);
     return a < 0 ? QString() : h->Attributes.at(a).Name;
 }
@@ -66,33 +80,35 @@ QString styleName(const TQNHighlighter *h, int style)
 class TQNNamedLexer : public QsciLexer
 {
 public:
-    TQNNamedLexer(TQNHighlighter *h, QObject *parent) : QsciLexer(parent), h(h), language_(h->LanguageName.toUtf8()) {}
+    TQNNamedLexer(TQNHighlighter *h, QObject *parent)
+        : QsciLexer(parent), h(h), language_(h->LanguageName.toUtf8()), lexer_(h->ScintillaLexer), keywords_(h->Keywords)
+    {
+    }
     const char *language() const override { return language_.constData(); }
-    const char *lexer() const override { return h->ScintillaLexer.constData(); }
+    const char *lexer() const override { return lexer_.constData(); }
     QString description(int style) const override { return styleName(h, style); }
     const char *keywords(int set) const override
     {
-        return set >= 1 && set <= h->Keywords.size() ? h->Keywords.at(set - 1).constData() : nullptr;
+        return set >= 1 && set <= keywords_.size() ? keywords_.at(set - 1).constData() : nullptr;
     }
 
 private:
     QPointer<TQNHighlighter> h;
     QByteArray language_;
+    QByteArray lexer_;
+    QList<QByteArray> keywords_;
 };
 
 // Resource scripts: the C lexer (comments, strings, "#include") with resource keywords.
 class TQNResourceLexer : public QsciLexerCPP
 {
 public:
-    TQNResourceLexer(TQNHighlighter *h, QObject *parent) : QsciLexerCPP(parent), h(h) {}
+    TQNResourceLexer(TQNHighlighter *h, QObject *parent) : QsciLexerCPP(parent), keywords_(h->Keywords.value(0)) {}
     const char *language() const override { return "Resource"; }
-    const char *keywords(int set) const override
-    {
-        return set == 1 && !h->Keywords.isEmpty() ? h->Keywords.at(0).constData() : nullptr;
-    }
+    const char *keywords(int set) const override { return set == 1 ? keywords_.constData() : nullptr; }
 
 private:
-    QPointer<TQNHighlighter> h;
+    QByteArray keywords_;
 };
 
 // PHP sources: the hypertext lexer started in PHP code.
@@ -272,7 +288,8 @@ QsciLexer *CreateLexer(TQNHighlighter *h, QObject *parent)
 
 TQNHighlighter *EditorHighlighter(const QsciScintilla *editor)
 {
-    return qobject_cast<TQNHighlighter *>(editor->property(kHighlighterProperty).value<QObject *>());
+    const THighlighterLink *link = highlighterLink(editor);
+    return link ? link->highlighter.data() : nullptr;
 }
 
 void SetEditorHighlighter(QsciScintilla *editor, TQNHighlighter *h)
@@ -297,7 +314,10 @@ void SetEditorHighlighter(QsciScintilla *editor, TQNHighlighter *h)
     }
     if (old && old->parent() == editor)
         old->deleteLater();
-    editor->setProperty(kHighlighterProperty, QVariant::fromValue<QObject *>(h));
+    THighlighterLink *link = highlighterLink(editor);
+    if (!link)
+        link = new THighlighterLink(editor);
+    link->highlighter = h;
 }
 
 void ApplyCaretShape(const TQNSynEditTheme &theme, QsciScintilla *editor, bool overwrite)

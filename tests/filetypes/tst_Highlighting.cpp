@@ -242,6 +242,21 @@ private slots:
         QCOMPARE(attributeAt(ed, msg, ed.text().toUtf8().indexOf("end")), QStringLiteral("Identifier"));
     }
 
+    void editorOutlivesTheHighlighters()
+    {
+        QsciScintilla ed;
+        ed.setText("int x; // c\n");
+        {
+            Registry r;
+            SetEditorHighlighter(&ed, r.hl.FindByName("x86 Assembly"));
+            QVERIFY(EditorHighlighter(&ed));
+        }
+        QVERIFY(!EditorHighlighter(&ed));
+        TQNSynEditTheme th;
+        ApplyTo(th, &ed); // must not touch the destroyed highlighter
+        ed.grab();
+    }
+
     void applyFileTypeSetsEditorOptions()
     {
         Registry r;
