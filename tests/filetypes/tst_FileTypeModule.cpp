@@ -1,4 +1,6 @@
+#include "documents/uEditAppIntfs.h"
 #include "filetypes/FileTypeModule.h"
+#include "filetypes/QNEditorHighlighting.h"
 #include "filetypes/QNHighlighter.h"
 #include "platform/Folders.h"
 
@@ -6,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <Qsci/qsciscintilla.h>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +37,70 @@ void addFixed(QMenu &menu)
     menu.addAction(QStringLiteral("&Default"))->setCheckable(true);
     menu.addSeparator();
 }
+
+
+// A document that applies the current file type to its control, as documents do.
+class FakeDocument : public IEditor
+{
+public:
+    QsciScintilla control;
+    TQNHighlighter *highlighter = nullptr;
+    int applied = 0;
+    int readModeSets = 0;
+
+    QString GetFileName() const override { return {}; }
+    TCodepage GetCodepage() const override { return 0; }
+    QsciScintilla *GetEditControl() const override { return const_cast<QsciScintilla *>(&control); }
+    TViewMode GetViewMode() const override { return TViewMode::vmEditor; }
+    TLineBreak GetLineBreak() const override { return TLineBreak::lbLF; }
+    TQNHighlighter *GetHighlighter() const override { return highlighter; }
+    bool GetReadMode() const override { return false; }
+    bool IsUrlHotTracking() const override { return false; }
+    bool IsFavorite() const override { return false; }
+    QString GetTitle() const override { return {}; }
+    TfrmEditor *GetForm() const override { return nullptr; }
+    int GetImageIndex() const override { return 0; }
+    bool GetSpellChecked() const override { return false; }
+    QString GetTypeHint() const override { return {}; }
+    QString GetDisplayPath() const override { return {}; }
+    TMarks *GetMarks() const override { return nullptr; }
+    void SetFileName(const QString &) override {}
+    void SetHighlighter(TQNHighlighter *h) override
+    {
+        highlighter = h;
+        SetEditorHighlighter(&control, h);
+    }
+    void SetLineBreak(TLineBreak) override {}
+    void SetCodepage(TCodepage) override {}
+    void SetViewMode(TViewMode) override {}
+    void SetReadMode(bool) override { ++readModeSets; }
+    void SetSpellChecked(bool) override {}
+    void SetTypeHint(const QString &) override {}
+    void SetMarks(const TMarks &) override {}
+    bool CanEdit() const override { return true; }
+    void BrowseBack() override {}
+    void BrowseForward() override {}
+    void BrowseHome() override {}
+    void Run() override {}
+    void Activate() override {}
+    void ApplyOptions() override {}
+    void ApplyFileType() override
+    {
+        ++applied;
+        highlighter = FileTypeModule->ApplyCurrentFileType(&control);
+    }
+    bool AskSaveChanges() override { return true; }
+    void RestorePosition() override {}
+    void RecordPosition(TPositionKind) override {}
+    void NewDocument() override {}
+    bool OpenFile(const QString &, TCodepage, bool) override { return true; }
+    bool Save() override { return true; }
+    void GotoLocation(const TLocationRec &) override {}
+    void Close() override {}
+    void UpdateStatus() override {}
+    bool IsWordCorrect(const QString &) override { return true; }
+    int GetSuggestions(const QString &, QStringList &) override { return 0; }
+};
 
 } // namespace
 
@@ -110,6 +177,56 @@ private slots:
         m.UpdateHighlightChecks(m.HL.Default);
         QVERIFY(menu.actions().at(0)->isChecked());
         QVERIFY(!find(menu, "Python")->isChecked());
+    }
+
+    void activeDocumentFollowsTypeThemeAndMenus()
+    {
+        QTemporaryDir data;
+        Korvex::Folders::SetDataFolder(data.path());
+        TFileTypeModule m;
+        QMenu themes, highlight;
+        addFixed(themes);
+        addFixed(highlight);
+        m.SetHighlightMenu(&highlight);
+        m.LoadFileTypes();
+        m.SetUpTheme(&themes, "Default");
+        auto doc = std::make_shared<FakeDocument>();
+        ActiveEditor = doc;
+        int refreshed = 0;
+        m.OnRefreshToolWindows = [&] { ++refreshed; };
+
+        m.SelectFileType("/src/page.html");
+        QCOMPARE(doc->applied, 1);
+        QCOMPARE(doc->highlighter->LanguageName, QStringLiteral("HTML"));
+        QVERIFY(doc->control.lexer());
+        QVERIFY(find(highlight, "HTML")->isChecked());
+        QCOMPARE(doc->control.tabWidth(), m.FT.Current()->TabWidth);
+
+        // The Highlight menu lasts until the type is applied again.
+        find(highlight, "Python")->trigger();
+        QCOMPARE(doc->highlighter->LanguageName, QStringLiteral("Python"));
+        QVERIFY(find(highlight, "Python")->isChecked());
+        highlight.actions().at(0)->setChecked(false);
+        m.SetHighlighter(m.HL.Default);
+        QVERIFY(!doc->control.lexer());
+        QVERIFY(highlight.actions().at(0)->isChecked());
+
+        // Selecting a type applies it to the active document each time.
+        m.FT.SelectCurrent(m.FT.Current());
+        QCOMPARE(doc->applied, 2);
+
+        // Themes reach the open documents (the manager's list is empty here, so only the active one's read mode).
+        find(themes, "Dark")->trigger();
+        QCOMPARE(doc->readModeSets, 1);
+        QCOMPARE(m.TH.Name, QStringLiteral("Dark"));
+
+        // Font commands need a document and respect the limits.
+        QVERIFY(m.CanIncreaseFont());
+        ActiveEditor.reset();
+        QVERIFY(!m.CanIncreaseFont());
+        QVERIFY(!m.CanShowHelp());
+        // Tool windows refresh only when the theme reaches an editor (no document manager here).
+        QCOMPARE(refreshed, 0);
     }
 
     void fileTypesOnFirstStart()
