@@ -1,14 +1,322 @@
 #include "app/CommandModule.h"
 
+#include "app/Actions.h"
+#include "app/ComboInsert.h"
+#include "app/MainOptions.h"
+#include "app/RecentList.h"
+#include "app/ShortcutText.h"
+#include "app/CheckInstance.h"
+#include "app/Synchronize.h"
+#include "app/TextFileDialog.h"
+#include "documents/uEditAppIntfs.h"
+#include "encodings/CodepageList.h"
+#include "platform/Folders.h"
+#include "platform/SystemCodepage.h"
+#include "settings/AppXmlStorage.h"
+#include "settings/uOptions.h"
+
+#include <QAbstractButton>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QToolButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+struct TMenuItem {
+    const char *caption; // nullptr: separator
+    int tag;
+    const char *hint;
+    const char *suffix = nullptr;
+};
+
+QMenu *buildMenu(const char *name, std::initializer_list<TMenuItem> items)
+{
+    auto *menu = new QMenu;
+    menu->setObjectName(QString::fromLatin1(name));
+    for (const TMenuItem &item : items) {
+        if (!item.caption) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(QString::fromUtf8(item.caption));
+        action->setData(item.tag);
+        action->setStatusTip(QString::fromUtf8(item.hint));
+        action->setProperty("caption", action->text());
+        action->setProperty("suffix", item.suffix ? QString::fromUtf8(item.suffix) : QString());
+    }
+    return menu;
+}
+
+constexpr TMenuItem Sep{nullptr, 0, nullptr};
+
+} // namespace
+
 TdmCom::TdmCom(QObject *parent)
     : QObject(parent)
+    , FXml(std::make_unique<Korvex::TAppXmlStorage>(QStringLiteral("Configuration")))
+    , FMru(std::make_unique<Korvex::TAppXmlStorage>(QStringLiteral("MRU")))
 {
     setObjectName(QStringLiteral("dmCom"));
     dmCom = this;
+    FSync = new Korvex::TSynchronize(Korvex::InstanceRuntimeFolder(Korvex::Folders::PerUserDataFolder()), this);
+    FSync->ReloadLists = [this] { ReloadLists(); };
+    FSync->SaveFavoriteFoldersForSync = [this] {
+        if (Korvex::Options)
+            Korvex::Options->SaveFavoriteFoldersForSync(*FXml);
+    };
+    lstHistory = new TRecentList(QStringLiteral("lstHistory"), 20, this);
+    lstFav = new TRecentList(QStringLiteral("lstFav"), 20, this);
+    lstProject = new TRecentList(QStringLiteral("lstProject"), 4, this);
+    createMacroMenus();
 }
 
 TdmCom::~TdmCom()
 {
+    for (QMenu *menu : {popParams, popOutput, popDirs, popRegExp, popControlChars})
+        delete menu;
     if (dmCom == this)
         dmCom = nullptr;
+}
+
+void TdmCom::createMacroMenus()
+{
+    popParams = buildMenu("popParams",
+        {{"Long Filename", 0, "<@fullname>"}, {"Short Filename", 1, "<@shortname>"},
+         {"File Extension", 2, "<@fileext>"}, {"File Path", 3, "<@filepath>"}, Sep,
+         {"Linenumber", 4, "<@linenumber>"}, {"Columnnumber", 5, "<@columnnumber>"}});
+    popOutput = buildMenu("popOutput",
+        {{"Filename", 0, "<@fullname>"}, {"Linenumber", 1, "<@linenumber>"}, {"Columnnumber", 2, "<@columnnumber>"}});
+    popDirs = buildMenu("popDirs",
+        {{"File Dir", 0, "<@filepath>"}, {"App Dir", 1, "<@apppath>"}, Sep, {"User Dir", 2, "<@userdir>"},
+         {"Temp Dir", 3, "<@tempdir>"}, {"Windows Dir", 4, "<@windir>"}, {"System Dir", 5, "<@sysdir>"},
+         {"Desktop", 6, "<@desktop>"}, {"MyDoc Dir", 7, "<@mydocdir>"}});
+    popRegExp = buildMenu("popRegExp",
+        {{"Any Character", 0, ".", "."},
+         {"Character inside Range", 1, "[|]", "[]"},
+         {"Character outside Range", 2, "[^|]", "[^]"},
+         Sep,
+         {"Start of Line", 10, "^", "^"},
+         {"End of Line", 11, "$", "$"},
+         Sep,
+         {"Match zero or more", 20, "*", "*"},
+         {"Match one or more", 21, "+", "+"},
+         {"Match n times", 22, "{|}", "{}"},
+         {"Match n to m times", 23, "{|,\\}", "{,\\}"},
+         Sep,
+         {"Alphanumeric", 30, "\\w", "\\w"},
+         {"Non Alphanumeric", 31, "\\W", "\\W"},
+         {"Number", 32, "\\d", "\\d"},
+         {"Non Numeric", 33, "\\D", "\\D"},
+         Sep,
+         {"Any Space", 40, "\\s", "\\s"},
+         {"Non Space", 41, "\\S", "\\S"},
+         Sep,
+         {"URL", 50,
+          "(?i)(FTP|HTTP|HTTPS|NNTP|PROSPERO|TELNET|WAIS)://([_a-z\\d\\-]+(\\.[_a-z\\d\\-]+)+)((/[ _a-z\\d\\-\\\\\\.]+)+)*"},
+         {"E-Mail", 51, "[_a-zA-Z\\d\\-\\.]+@([_a-zA-Z\\d\\-]+(\\.[_a-zA-Z\\d\\-]+)+)"},
+         {"Phone Number", 52, "\\d{3}-?\\d\\d-?\\d\\d"},
+         {"Phone Number (Mobile)", 0, "(\\+\\d *)?(\\(\\d+\\) *)?(\\d+(-\\d*)*)"}});
+    popControlChars = buildMenu("popControlChars",
+        {{"Backslash", 0, "\\\\", "\\\\"},
+         {"New Line", 0, "\\n", "\\n"},
+         {"Tabulator", 0, "\\t", "\\t"},
+         {"Line feed", 0, "\\f", "\\f"},
+         {"Carriage return", 0, "\\r", "\\r"}});
+    AppendMenuSuffixes();
+}
+
+void TdmCom::AppendMenuSuffixes()
+{
+    for (QMenu *menu : {popRegExp, popControlChars})
+        for (QAction *action : menu->actions()) {
+            const QString suffix = action->property("suffix").toString();
+            QString caption = action->text();
+            const int tab = caption.indexOf(QLatin1Char('\t'));
+            if (tab >= 0)
+                caption.truncate(tab);
+            action->setText(suffix.isEmpty() ? caption : caption + QLatin1Char('\t') + suffix);
+        }
+}
+
+void TdmCom::BuildEncodingChoices()
+{
+    Korvex::TEncodingChoiceTexts texts;
+    texts.autoselect = tr("Autoselect");
+    texts.defaultFormat = tr("Default (%d)");
+    texts.edit = tr("Edit...");
+    FEncodingChoices.clear();
+    const auto entries = Korvex::BuildEncodingChoices(Korvex::MainOptions::CodepageUserList(),
+                                                      Korvex::CodepageList(), texts);
+    for (const Korvex::TCodepageEntry &entry : entries)
+        FEncodingChoices << qMakePair(entry.name, entry.codepage);
+}
+
+void TdmCom::Notify()
+{
+    FSync->Notify();
+}
+
+void TdmCom::ReloadLists()
+{
+    if (OnReloadRecentLists)
+        OnReloadRecentLists();
+    if (Korvex::Options)
+        Korvex::Options->ReloadFavoriteFolders(*FXml);
+    emit ListsReloaded();
+}
+
+void TdmCom::SelectFileType(const QString &fileName)
+{
+    if (OnSelectFileType)
+        OnSelectFileType(fileName);
+}
+
+void TdmCom::ApplyTheme(QsciScintilla *control)
+{
+    if (OnApplyTheme)
+        OnApplyTheme(control);
+}
+
+// ---- file dialogs ------------------------------------------------------------
+
+bool TdmCom::ExecuteOpenDialog(QWidget *parent, QStringList &fileNames, int &codepage)
+{
+    TTextFileDialog dialog(parent, QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(tr("Any Files (*)"));
+    if (ActiveEditor && !ActiveEditor->GetFileName().isEmpty())
+        dialog.setDirectory(QFileInfo(ActiveEditor->GetFileName()).absolutePath());
+    PrepareDialogFavorites(&dialog);
+    dialog.SetChoices(FEncodingChoices);
+    dialog.SelectCodepage(Korvex::MainOptions::DefaultCodepage());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    StoreDialogFavorites(&dialog);
+    if (!accepted)
+        return false;
+    fileNames = dialog.selectedFiles();
+    codepage = dialog.SelectedCodepage();
+    return !fileNames.isEmpty();
+}
+
+bool TdmCom::ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileName, int &codepage)
+{
+    TTextFileDialog dialog(parent, QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(tr("Any Files (*)"));
+    if (editor) {
+        const QString current = editor->GetFileName();
+        if (!current.isEmpty())
+            dialog.setDirectory(QFileInfo(current).absolutePath());
+        dialog.selectFile(fileName.isEmpty() ? editor->GetTitle() : QFileInfo(fileName).fileName());
+    } else if (!fileName.isEmpty()) {
+        dialog.selectFile(fileName);
+    }
+    PrepareDialogFavorites(&dialog);
+    dialog.SetChoices(FEncodingChoices);
+    dialog.SelectCodepage(0);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    StoreDialogFavorites(&dialog);
+    if (!accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().constFirst();
+    codepage = dialog.SelectedCodepage();
+    return true;
+}
+
+void TdmCom::PrepareDialogFavorites(TTextFileDialog *dialog)
+{
+    Q_UNUSED(dialog);
+}
+
+void TdmCom::StoreDialogFavorites(TTextFileDialog *dialog)
+{
+    Q_UNUSED(dialog);
+}
+
+// ---- shortcuts -----------------------------------------------------------------
+
+namespace {
+
+QString shortcutPath(const QAction *action)
+{
+    return QStringLiteral("ShortCuts/") + Korvex::TAppXmlStorage::ElementName(action->objectName());
+}
+
+QStringList shortcutTexts(const QList<QKeySequence> &keys)
+{
+    QStringList texts;
+    for (const QKeySequence &key : keys)
+        texts << ShortcutToText(key);
+    return texts;
+}
+
+} // namespace
+
+void TdmCom::LoadShortcuts(TCommandList *commands)
+{
+    for (QAction *action : commands->Actions()) {
+        const QString path = shortcutPath(action);
+        const QKeySequence primary = TextToShortcut(
+            FXml->ReadString(path + QStringLiteral("/Main"), ShortcutToText(TCommandList::PrimaryShortcut(action))));
+        QList<QKeySequence> secondary = commands->DefaultSecondaryShortcuts(action);
+        QStringList stored;
+        if (FXml->ReadStringList(path + QStringLiteral("/Secondary"), stored)) {
+            secondary.clear();
+            for (const QString &text : std::as_const(stored))
+                if (const QKeySequence key = TextToShortcut(text); !key.isEmpty())
+                    secondary << key;
+        }
+        TCommandList::SetShortcuts(action, primary, secondary);
+    }
+}
+
+void TdmCom::SaveShortcuts(TCommandList *commands)
+{
+    for (QAction *action : commands->Actions()) {
+        const QString path = shortcutPath(action);
+        FXml->WriteString(path + QStringLiteral("/Main"), ShortcutToText(TCommandList::PrimaryShortcut(action)));
+        const QList<QKeySequence> secondary = TCommandList::SecondaryShortcuts(action);
+        // An empty list is kept only where it hides built-in secondary shortcuts,
+        // so that deleting them survives a restart.
+        if (!secondary.isEmpty() || !commands->DefaultSecondaryShortcuts(action).isEmpty())
+            FXml->WriteStringList(path + QStringLiteral("/Secondary"), shortcutTexts(secondary));
+        else
+            FXml->DeleteSubTree(path + QStringLiteral("/Secondary"));
+    }
+}
+
+// ---- insert helpers --------------------------------------------------------------
+
+void TdmCom::InsertIntoCombo(QComboBox *combo, const QString &text)
+{
+    if (!combo)
+        return;
+    QLineEdit *edit = combo->lineEdit();
+    const int caret = edit ? edit->cursorPosition() : int(combo->currentText().size());
+    const TComboInsertResult result = InsertPatternAtCaret(combo->currentText(), caret, text);
+    combo->setEditText(result.text);
+    combo->setFocus();
+    if (edit)
+        edit->setCursorPosition(result.caret);
+}
+
+void TdmCom::PopupButtonMenu(QWidget *control)
+{
+    auto *button = qobject_cast<QAbstractButton *>(control);
+    if (!button)
+        return;
+    QMenu *menu = button->property("popupMenu").value<QMenu *>();
+    if (!menu)
+        if (auto *push = qobject_cast<QPushButton *>(button))
+            menu = push->menu();
+    if (!menu)
+        if (auto *tool = qobject_cast<QToolButton *>(button))
+            menu = tool->menu();
+    if (menu)
+        menu->popup(button->mapToGlobal(QPoint(button->width(), -1)));
 }

@@ -2,14 +2,36 @@
 
 #include "app/UntitledNumbers.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class IEditor;
+class QsciScintilla;
+class QComboBox;
+class QMenu;
+class QWidget;
+class TCommandList;
+class TRecentList;
+class TTextFileDialog;
+
+namespace Korvex {
+class TAppXmlStorage;
+class TSynchronize;
+} // namespace Korvex
 
 // The components and services that several windows share: untitled numbers, the
-// file dialogs with their code-page choice, shortcut storage, the insert menus of
-// search fields and the recent lists. One instance, owned by the main window.
+// file dialogs with their code-page choice, shortcut storage, the macro and insert
+// menus of dialogs and the recent lists. One instance, owned by the main window.
 class TdmCom : public QObject {
     Q_OBJECT
 public:
+    using TEncodingChoices = QList<QPair<QString, int>>;
+
     explicit TdmCom(QObject *parent = nullptr);
     ~TdmCom() override;
 
@@ -17,8 +39,75 @@ public:
     int AllocateUntitledNumber() { return FUntitled.Allocate(); }
     void ReleaseUntitledNumber(int number) { FUntitled.Release(number); }
 
+    // The code-page choices of the file dialogs: "Autoselect" (65535), the default
+    // entry with the system code page, a separator, the user's list, a separator when
+    // that list is not empty, and "Edit..." (0). Separators have empty captions.
+    const TEncodingChoices &EncodingChoices() const { return FEncodingChoices; }
+    void BuildEncodingChoices();
+
+    // The open dialog: several existing files and one code page. False when cancelled.
+    bool ExecuteOpenDialog(QWidget *parent, QStringList &fileNames, int &codepage);
+    // The save dialog, starting at the document's folder and title; 65535 = keep the
+    // document's code page. False when cancelled.
+    bool ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileName, int &codepage);
+    void PrepareDialogFavorites(TTextFileDialog *dialog);
+    void StoreDialogFavorites(TTextFileDialog *dialog);
+
+    // The settings storage (options.xml) and the combo-box histories (mru.xml).
+    Korvex::TAppXmlStorage *asXML() const { return FXml.get(); }
+    Korvex::TAppXmlStorage *asMRU() const { return FMru.get(); }
+    // Tells every instance (this one too) to reload the recent lists.
+    Korvex::TSynchronize *Synchronizer() const { return FSync; }
+    void Notify();
+
+    // Keyboard shortcuts of every command, stored under "ShortCuts" in options.xml:
+    // the primary as "Main", further ones as the list "Secondary".
+    void LoadShortcuts(TCommandList *commands);
+    void SaveShortcuts(TCommandList *commands);
+
+    // File types and theme; set by their owner, they choose and apply the file
+    // type for a name and put the theme on an editor control.
+    std::function<void(const QString &)> OnSelectFileType;
+    std::function<void(QsciScintilla *)> OnApplyTheme;
+    void SelectFileType(const QString &fileName);
+    void ApplyTheme(QsciScintilla *control);
+
+    // Inserts a pattern piece at the caret of a combo box; "|" marks the caret.
+    static void InsertIntoCombo(QComboBox *combo, const QString &text);
+    // Shows the popup menu of a button at its top right corner.
+    static void PopupButtonMenu(QWidget *control);
+
+    // Macro and insert menus for dialogs; each item's hint (statusTip) is its text.
+    QMenu *popParams = nullptr;
+    QMenu *popOutput = nullptr;
+    QMenu *popDirs = nullptr;
+    QMenu *popRegExp = nullptr;
+    QMenu *popControlChars = nullptr;
+    // The shortcut-column suffixes of the insert menus; run after a language change.
+    void AppendMenuSuffixes();
+
+    // Recent files (20), favourites (20) and recent projects (4).
+    TRecentList *lstHistory = nullptr;
+    TRecentList *lstFav = nullptr;
+    TRecentList *lstProject = nullptr;
+
+    // Re-read after another instance changed them: recent lists (by their owner),
+    // favourite folders; then listeners rebuild their menus.
+    std::function<void()> OnReloadRecentLists;
+    void ReloadLists();
+
+signals:
+    void ListsReloaded();
+
 private:
+    void createMacroMenus();
+
+    std::unique_ptr<Korvex::TAppXmlStorage> FXml;
+    std::unique_ptr<Korvex::TAppXmlStorage> FMru;
+    Korvex::TSynchronize *FSync = nullptr;
+
     TUntitledNumbers FUntitled;
+    TEncodingChoices FEncodingChoices;
 };
 
 // The one command module while the main window exists.

@@ -1,14 +1,20 @@
 #include "app/MainForm.h"
 
+#include "app/Actions.h"
 #include "app/CommandModule.h"
+#include "app/Icons.h"
+#include "app/MainOptions.h"
 #include "app/QNToolTipManager.h"
 #include "documents/uEditAppIntfs.h"
+#include "settings/uOptions.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QResizeEvent>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -26,23 +32,65 @@ TfrmMain::TfrmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Korvex"));
+    setDockNestingEnabled(true);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     frmMain = this;
+    DocumentHost = this;
+    SetUpIconTheme();
+    setWindowIcon(KorvexIcon(QStringLiteral("korvex")));
     FCom = new TdmCom(this);
     createDocumentArea();
     createStatusBar();
     createNotification();
-    tbBrowse = new QToolBar(tr("Browse"), this);
-    tbBrowse->setObjectName(QStringLiteral("tbBrowse"));
-    addToolBar(Qt::BottomToolBarArea, tbBrowse);
-    tbBrowse->hide();
-    resize(1000, 700);
+    createCommands();
+    createMenus();
+    createToolbars();
+    createFastSearch();
+    ApplyInterfaceType();
+    UpdateTabBarVisibility();
+    resize(1024, 720);
+    qApp->installEventFilter(this);
+    connectOptions();
+    UpdateCommands();
+}
+
+// The settings with an effect reach the window and the documents through their signals.
+void TfrmMain::connectOptions()
+{
+    using Korvex::TOptions;
+    if (!Korvex::Options)
+        return;
+    TOptions *options = Korvex::Options;
+    connect(options, &TOptions::TopMostChanged, this, &TfrmMain::ApplyTopMost);
+    connect(options, &TOptions::AlwaysShowTabsChanged, this, &TfrmMain::UpdateTabBarVisibility);
+    auto applyToDocuments = [this] {
+        if (EditorManager)
+            EditorManager->ApplyOptionsToAll();
+        UpdateCommands();
+    };
+    connect(options, &TOptions::WordWrapChanged, this, applyToDocuments);
+    connect(options, &TOptions::ViewAllCharsChanged, this, applyToDocuments);
 }
 
 TfrmMain::~TfrmMain()
 {
     FDestroying = true;
+    qApp->removeEventFilter(this);
     if (frmMain == this)
         frmMain = nullptr;
+    if (DocumentHost == this)
+        DocumentHost = nullptr;
+}
+
+QAction *TfrmMain::Command(const QString &name) const
+{
+    return alMain->Action(name);
+}
+
+void TfrmMain::UpdateCommands()
+{
+    alMain->UpdateAll();
 }
 
 void TfrmMain::createDocumentArea()
@@ -60,16 +108,20 @@ void TfrmMain::createDocumentArea()
     tcWindows->setExpanding(false);
     tcWindows->setUsesScrollButtons(true);
     tcWindows->setElideMode(Qt::ElideNone);
-    tcWindows->setSelectionBehaviorOnRemove(QTabBar::SelectRightTab);
+    tcWindows->setFocusPolicy(Qt::NoFocus);
+    tcWindows->setContextMenuPolicy(Qt::CustomContextMenu);
     tcWindows->hide();
     connect(tcWindows, &QTabBar::currentChanged, this, &TfrmMain::tabSelected);
     connect(tcWindows, &QTabBar::tabCloseRequested, this, &TfrmMain::tabCloseRequested);
+    connect(tcWindows, &QWidget::customContextMenuRequested, this, &TfrmMain::showTabMenu);
     layout->addWidget(tcWindows);
 
     FMdiArea = new QMdiArea(central);
     FMdiArea->setObjectName(QStringLiteral("DocumentArea"));
     FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FMdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
     layout->addWidget(FMdiArea, 1);
     setCentralWidget(central);
 }
@@ -83,12 +135,11 @@ void TfrmMain::createStatusBar()
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setMinimumWidth(StatusWidths[i]);
         panel->setAlignment(i < 4 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFrameShadow(QFrame::Sunken);
+        panel->setTextInteractionFlags(Qt::NoTextInteraction);
         if (i < 4)
-            bar->addWidget(panel);
+            bar->addPermanentWidget(panel);
         else
-            bar->addWidget(panel, 1);
+            bar->addPermanentWidget(panel, 1);
         FStatusPanels[i] = panel;
     }
 }
@@ -118,113 +169,19 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
         pnMsg->setGeometry(centralWidget()->width() - 40, 8, 16, 16);
 }
 
-// ---- tabs -------------------------------------------------------------------
-
-int TfrmMain::tabIndexOf(const IEditor *editor) const
+void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    for (int i = 0; i < tcWindows->count(); ++i)
-        if (editorOfTab(i) == editor)
-            return i;
-    return -1;
-}
-
-IEditor *TfrmMain::editorOfTab(int index) const
-{
-    return reinterpret_cast<IEditor *>(tcWindows->tabData(index).value<quintptr>());
-}
-
-void TfrmMain::AddTab(IEditor *editor)
-{
-    if (!editor || tabIndexOf(editor) >= 0)
+    // Every document may refuse (its save question was cancelled), then the project.
+    if (EditorManager && !EditorManager->CanCloseAll()) {
+        event->ignore();
         return;
-    FUpdatingTabs = true;
-    const int index = tcWindows->addTab(editor->GetTitle());
-    tcWindows->setTabData(index, QVariant::fromValue(reinterpret_cast<quintptr>(editor)));
-    tcWindows->setCurrentIndex(index);
-    FUpdatingTabs = false;
-    UpdateTab(editor);
-    updateTabBarVisibility();
-}
-
-void TfrmMain::UpdateTab(IEditor *editor)
-{
-    const int index = tabIndexOf(editor);
-    if (index < 0)
-        return;
-    const QsciScintilla *control = editor->GetEditControl();
-    const bool modified = control && control->isModified();
-    const QString title = editor->GetTitle();
-    QString caption = title;
-    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-    if (modified)
-        caption += QLatin1Char('*');
-    tcWindows->setTabText(index, caption);
-    tcWindows->setTabToolTip(index, editor->GetDisplayPath());
-    // Modified tabs also read differently for colour-blind-safe scanning of many tabs.
-    tcWindows->setTabTextColor(index, modified ? palette().color(QPalette::Highlight) : QColor());
-}
-
-void TfrmMain::RemoveTab(IEditor *editor)
-{
-    const int index = tabIndexOf(editor);
-    if (index < 0)
-        return;
-    FUpdatingTabs = true;
-    const bool wasCurrent = tcWindows->currentIndex() == index;
-    tcWindows->removeTab(index);
-    FUpdatingTabs = false;
-    // The tab that moved into the removed one's place, or the one before when it was last.
-    if (wasCurrent && !FDestroying && tcWindows->count() > 0) {
-        const int next = qMin(index, tcWindows->count() - 1);
-        if (tcWindows->currentIndex() != next)
-            tcWindows->setCurrentIndex(next);
-        else
-            tabSelected(next);
     }
-    updateTabBarVisibility();
-}
-
-void TfrmMain::SelectActiveTab()
-{
-    const int index = tabIndexOf(ActiveEditor.get());
-    if (index < 0 || index == tcWindows->currentIndex())
+    if (CurrentProject && !CurrentProject->CloseQuery()) {
+        event->ignore();
         return;
-    FUpdatingTabs = true;
-    tcWindows->setCurrentIndex(index);
-    FUpdatingTabs = false;
-}
-
-void TfrmMain::SetAlwaysShowTabs(bool on)
-{
-    FAlwaysShowTabs = on;
-    updateTabBarVisibility();
-}
-
-void TfrmMain::updateTabBarVisibility()
-{
-    tcWindows->setVisible(FAlwaysShowTabs || tcWindows->count() > 1);
-}
-
-void TfrmMain::tabSelected(int index)
-{
-    if (FUpdatingTabs || FDestroying || index < 0)
-        return;
-    IEditor *editor = editorOfTab(index);
-    if (editor && editor != ActiveEditor.get())
-        editor->Activate();
-    RestoreMinimizedDocument();
-}
-
-void TfrmMain::tabCloseRequested(int index)
-{
-    if (FDestroying)
-        return;
-    IEditor *editor = editorOfTab(index);
-    if (!editor)
-        return;
-    // The document's closing removes the tab through RemoveTab.
-    if (editor->AskSaveChanges())
-        editor->Close();
+    }
+    SaveLayout();
+    event->accept();
 }
 
 // ---- status, notification ----------------------------------------------------
@@ -263,7 +220,7 @@ void TfrmMain::RestoreMinimizedDocument()
 void TfrmMain::BringProgramToFront()
 {
     if (isMinimized())
-        showNormal();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -277,11 +234,72 @@ void TfrmMain::SetBrowseToolbarVisible(bool visible)
     tbBrowse->setVisible(visible);
 }
 
-void TfrmMain::SetSingleDocumentInterface(bool sdi)
+bool TfrmMain::IsSingleDocumentInterface() const
 {
-    FSdi = sdi;
+    return Korvex::MainOptions::SingleDocumentInterface();
+}
+
+void TfrmMain::ApplyInterfaceType()
+{
+    const bool sdi = IsSingleDocumentInterface();
+    // SDI: documents fill the area one at a time, switched by the tab bar only.
     FMdiArea->setViewMode(sdi ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
     if (sdi)
-        if (auto *bar = FMdiArea->findChild<QTabBar *>())
+        for (QTabBar *bar : FMdiArea->findChildren<QTabBar *>(Qt::FindDirectChildrenOnly))
             bar->hide();
+    if (FWindowMenu)
+        FWindowMenu->menuAction()->setVisible(!sdi);
+    UpdateCommands();
+}
+
+void TfrmMain::ApplyTopMost()
+{
+    const bool on = Korvex::MainOptions::TopMost();
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on)
+        return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown)
+        show();
+}
+
+void TfrmMain::AddPanel(QDockWidget *panel, Qt::DockWidgetArea area)
+{
+    if (!panel || FPanels.contains(panel))
+        return;
+    panel->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(area, panel);
+    FPanels << panel;
+}
+
+// ---- document services ---------------------------------------------------------
+
+int TfrmMain::AllocateUntitledNumber()
+{
+    return FCom->AllocateUntitledNumber();
+}
+
+void TfrmMain::ReleaseUntitledNumber(int number)
+{
+    FCom->ReleaseUntitledNumber(number);
+}
+
+void TfrmMain::SelectFileType(const QString &fileName)
+{
+    FCom->SelectFileType(fileName);
+}
+
+void TfrmMain::ApplyTheme(QsciScintilla *control)
+{
+    FCom->ApplyTheme(control);
+}
+
+bool TfrmMain::ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage)
+{
+    return FCom->ExecuteSaveDialog(this, editor, fileName, codepage);
+}
+
+bool TfrmMain::ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage)
+{
+    return FCom->ExecuteOpenDialog(this, fileNames, codepage);
 }

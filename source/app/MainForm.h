@@ -1,9 +1,12 @@
 #pragma once
 
+#include "documents/DocumentHost.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -11,71 +14,150 @@ class QMdiSubWindow;
 class QMenu;
 class QTabBar;
 class QToolBar;
-class IEditor;
+class TCommandList;
 class TdmCom;
 class TQNToolTipManager;
+class TRecentList;
 
-// The program's frame: document area, tab bar, toolbars, panel docks, status bar and
-// the notification balloon. It wires commands to the document interfaces and
-// delegates; the work itself is done by the documents and the command module.
-class TfrmMain : public QMainWindow {
+// The program's frame: document area, tab bar, menus and toolbars, panel docks,
+// status bar and the notification balloon. It wires commands to the document
+// interfaces and delegates; the work itself is done by documents and the command module.
+class TfrmMain : public QMainWindow, public IDocumentHost {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     TdmCom *Com() const { return FCom; }
-    QMdiArea *DocumentArea() const { return FMdiArea; }
+    TCommandList *Commands() const { return alMain; }
+    QAction *Command(const QString &name) const;
+    QMdiArea *DocumentArea() override { return FMdiArea; }
     QTabBar *Tabs() const { return tcWindows; }
 
     // Tab bar: one tab per document, bound to the document's address.
-    void AddTab(IEditor *editor);
-    void UpdateTab(IEditor *editor);
-    void RemoveTab(IEditor *editor);
-    void SelectActiveTab();
+    void AddTab(IEditor *editor) override;
+    void UpdateTab(IEditor *editor) override;
+    void RemoveTab(IEditor *editor) override;
+    void SelectActiveTab() override;
     // The tab bar shows when more than one tab exists or App.AlwaysShowTabs is on.
-    void SetAlwaysShowTabs(bool on);
-    bool AlwaysShowTabs() const { return FAlwaysShowTabs; }
+    void UpdateTabBarVisibility();
 
     // Messages that ask nothing; the balloon hides itself after 3000 ms.
-    void ShowNotification(const QString &text);
+    void ShowNotification(const QString &text) override;
     TQNToolTipManager *ToolTips() const { return TT; }
     // Status-bar panels 0..4: position, character code, code page, language, file name.
-    void SetStatusText(int panel, const QString &text);
+    void SetStatusText(int panel, const QString &text) override;
     QString StatusText(int panel) const;
-    void SetApplicationTitle(const QString &title);
+    void SetApplicationTitle(const QString &title) override;
 
-    void RestoreMinimizedDocument();
+    void RestoreMinimizedDocument() override;
     void BringProgramToFront();
-    void SetBrowseToolbarVisible(bool visible);
-    // In SDI mode documents fill the area one at a time and the Window menu is absent.
-    void SetSingleDocumentInterface(bool sdi);
-    bool IsSingleDocumentInterface() const { return FSdi; }
+    void SetBrowseToolbarVisible(bool visible) override;
+    // Shows the fast-search bar, focuses its box and selects its text.
+    void ShowFastSearch();
+    QLineEdit *FastSearchBox() const { return edFastSearch; }
+    bool FastSearchNotFound() const;
+    // Applies App.IntType: SDI shows one document at a time and has no Window menu.
+    void ApplyInterfaceType();
+    bool IsSingleDocumentInterface() const;
+    // Applies App.TopMost to the window.
+    void ApplyTopMost();
+
+    // Document services of the command module.
+    int AllocateUntitledNumber() override;
+    void ReleaseUntitledNumber(int number) override;
+    void SelectFileType(const QString &fileName) override;
+    void ApplyTheme(QsciScintilla *control) override;
+    bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) override;
+    bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
+
+    // Set when the start-up hand-over decided that this instance ends without showing.
+    bool IsEnding() const { return FEnding; }
+    void SetEnding(bool ending) { FEnding = ending; }
+    // A tool panel docked in one of the four panel areas; its visibility is stored.
+    void AddPanel(QDockWidget *panel, Qt::DockWidgetArea area);
+
+    void RebuildTemplatesMenu();
+    void RebuildHighlightersMenu();
+    void BuildLanguageMenu();
+    void SelectLanguage(int id);
+    // The recent-list menus follow their lists; call after a list was re-read.
+    void RebuildRecentMenus();
+
+    // Toolbar and panel layout and window placement in the settings storage.
+    void RestoreLayout();
+    void SaveLayout();
+
+    void UpdateCommands();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // MainForm.cpp
     void createDocumentArea();
     void createStatusBar();
     void createNotification();
-    void updateTabBarVisibility();
+    void connectOptions();
+    // MainFormTabs.cpp
     int tabIndexOf(const IEditor *editor) const;
     IEditor *editorOfTab(int index) const;
     void tabSelected(int index);
     void tabCloseRequested(int index);
+    void showTabMenu(const QPoint &pos);
+    void closeEditorWithoutQuery(IEditor *editor);
+    // MainCommands.cpp
+    void createCommands();
+    void bindFileCommands();
+    void bindEditCommands();
+    void bindViewCommands();
+    void bindWindowCommands();
+    void bindOtherCommands();
+    void newDocumentWindow();
+    bool keyFilter(QObject *watched, QEvent *event);
+    // MainMenus.cpp
+    void createMenus();
+    void createToolbars();
+    void createFastSearch();
+    QMenu *commandMenu(QMenu *parent, const QString &name);
+    QMenu *toolbarMenu(QToolBar *bar, const QString &name);
+    void fillWindowList(QMenu *menu, int firstDynamic);
+    void fillRecentMenu(QMenu *menu, TRecentList *list, int firstDynamic, bool project);
+    void fillTemplates(QMenu *menu, const QString &folder, QAction *before);
+    void fastSearchEdited(const QString &text);
+    void setFastSearchNotFound(bool notFound);
 
     TdmCom *FCom = nullptr;
+    TCommandList *alMain = nullptr;
     QMdiArea *FMdiArea = nullptr;
     QTabBar *tcWindows = nullptr;
     QLabel *FStatusPanels[5] = {};
     QWidget *pnMsg = nullptr;
     TQNToolTipManager *TT = nullptr;
+    QToolBar *tbStandart = nullptr;
+    QToolBar *tbView = nullptr;
+    QToolBar *tbEdit = nullptr;
+    QToolBar *tbHTML = nullptr;
+    QToolBar *tbFastSearch = nullptr;
     QToolBar *tbBrowse = nullptr;
-    bool FAlwaysShowTabs = false;
-    bool FSdi = false;
+    QLineEdit *edFastSearch = nullptr;
+    QMenu *popTab = nullptr;
+    QMenu *popToolbar = nullptr;
+    QMenu *FNewMenu = nullptr;
+    QMenu *FHistoryMenu = nullptr;
+    QMenu *FFavMenu = nullptr;
+    QMenu *FWindowMenu = nullptr;
+    QMenu *FHighlightMenu = nullptr;
+    QMenu *FLanguageMenu = nullptr;
+    QAction *FTemplatesAnchor = nullptr;
+    QList<QDockWidget *> FPanels;
+    QPointer<QAction> FPendingShared;
     bool FDestroying = false;
     bool FUpdatingTabs = false;
+    bool FLayoutRestored = false;
+    bool FEnding = false;
 };
 
 // The one main window while it exists.

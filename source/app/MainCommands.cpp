@@ -1,0 +1,433 @@
+#include "app/MainForm.h"
+
+#include "app/Actions.h"
+#include "app/CommandModule.h"
+#include "app/MainOptions.h"
+#include "app/RecentList.h"
+#include "documents/uEditAppIntfs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+enum class TEditOp { Cut, Copy, Paste, SelectAll };
+
+QsciScintilla *activeControl()
+{
+    return ActiveEditor ? ActiveEditor->GetEditControl() : nullptr;
+}
+
+// Cut, copy, paste and select-all act on whatever edit control has the focus (the
+// fast-search box, a panel's field...), and on the document otherwise.
+void runEditOp(TEditOp op)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->lineEdit())
+        focus = combo->lineEdit();
+    auto apply = [op](auto *w) {
+        switch (op) {
+        case TEditOp::Cut: w->cut(); break;
+        case TEditOp::Copy: w->copy(); break;
+        case TEditOp::Paste: w->paste(); break;
+        case TEditOp::SelectAll: w->selectAll(); break;
+        }
+    };
+    if (auto *sci = qobject_cast<QsciScintilla *>(focus))
+        return apply(sci);
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return apply(line);
+    if (auto *text = qobject_cast<QPlainTextEdit *>(focus))
+        return apply(text);
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return apply(text);
+    if (QsciScintilla *sci = activeControl())
+        apply(sci);
+}
+
+bool lineBreakAllowed()
+{
+    if (!ActiveEditor)
+        return false;
+    const int cp = ActiveEditor->GetCodepage();
+    return cp == 65535 || cp <= 65000;
+}
+
+} // namespace
+
+void TfrmMain::createCommands()
+{
+    alMain = new TCommandList(this, [] {
+        TCommandList::TRuleState state;
+        state.document = bool(ActiveEditor);
+        if (state.document) {
+            state.editable = ActiveEditor->CanEdit();
+            const QsciScintilla *control = ActiveEditor->GetEditControl();
+            state.selection = control && control->hasSelectedText();
+        }
+        return state;
+    });
+    bindFileCommands();
+    bindEditCommands();
+    bindViewCommands();
+    bindWindowCommands();
+    bindOtherCommands();
+}
+
+void TfrmMain::bindFileCommands()
+{
+    TCommandList *c = alMain;
+    c->SetExecute("acFileNew", [](QAction *) {
+        if (EditorManager)
+            EditorManager->OpenFileAuto(QString());
+    });
+    c->SetExecute("acFileNewWindow", [](QAction *) {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    });
+    c->SetExecute("acFileOpen", [this](QAction *) {
+        if (ActiveEditor) {
+            ActiveFileCommands->OpenFiles();
+            return;
+        }
+        QStringList files;
+        int codepage = 0;
+        if (!EditorManager || !FCom->ExecuteOpenDialog(this, files, codepage))
+            return;
+        for (const QString &file : std::as_const(files))
+            EditorManager->OpenFile(file, codepage, false);
+    });
+    c->SetExecute("acFileMRUClear", [this](QAction *) { FCom->lstHistory->Clear(); });
+    c->SetUpdate("acFileSave", [](QAction *a) { a->setEnabled(ActiveEditor && ActiveFileCommands->CanSave()); });
+    c->SetExecute("acFileSave", [](QAction *) {
+        if (ActiveEditor)
+            ActiveFileCommands->Save();
+    });
+    c->SetExecute("acFileSaveAs", [](QAction *) {
+        if (ActiveEditor)
+            ActiveFileCommands->SaveAs();
+    });
+    c->SetExecute("acFileSaveAll", [](QAction *) {
+        if (EditorManager)
+            EditorManager->SaveAll();
+    });
+    c->SetUpdate("acWindowClose", [this](QAction *a) { a->setEnabled(!FMdiArea->subWindowList().isEmpty()); });
+    c->SetExecute("acWindowClose", [this](QAction *) {
+        if (ActiveEditor)
+            ActiveEditor->Close();
+        else if (QMdiSubWindow *sub = FMdiArea->activeSubWindow())
+            sub->close();
+    });
+    c->SetExecute("acWindowCloseAll", [](QAction *) {
+        if (EditorManager)
+            EditorManager->CloseAll();
+    });
+    c->SetExecute("acFileExit", [this](QAction *) { close(); });
+}
+
+void TfrmMain::bindEditCommands()
+{
+    TCommandList *c = alMain;
+    c->SetUpdate("acEditUndo", [](QAction *a) {
+        a->setEnabled(ActiveEditor && ActiveEditor->CanEdit() && ActiveEditCommands->CanUndo());
+    });
+    c->SetUpdate("acEditRedo", [](QAction *a) {
+        a->setEnabled(ActiveEditor && ActiveEditor->CanEdit() && ActiveEditCommands->CanRedo());
+    });
+    c->SetExecute("acEditUndo", [](QAction *) {
+        if (ActiveEditor)
+            ActiveEditCommands->Undo();
+    });
+    c->SetExecute("acEditRedo", [](QAction *) {
+        if (ActiveEditor)
+            ActiveEditCommands->Redo();
+    });
+    c->SetExecute("acEditCut", [](QAction *) { runEditOp(TEditOp::Cut); });
+    c->SetExecute("acEditCopy", [](QAction *) { runEditOp(TEditOp::Copy); });
+    c->SetExecute("acEditPaste", [](QAction *) { runEditOp(TEditOp::Paste); });
+    c->SetExecute("acEditSelectAll", [](QAction *) { runEditOp(TEditOp::SelectAll); });
+
+    // Commands that are one call on the active document's edit commands.
+    const QList<QPair<const char *, void (IEditorEditCommands::*)()>> simple = {
+        {"acFormatUpCase", &IEditorEditCommands::UpperCase},
+        {"acFormatLoCase", &IEditorEditCommands::LowerCase},
+        {"acFormatCyr2Lat", &IEditorEditCommands::CyrillicToLatinLayout},
+        {"acFormatLat2Cyr", &IEditorEditCommands::LatinToCyrillicLayout},
+        {"acFormatRepareLastWord", &IEditorEditCommands::FixLastWordLayout},
+        {"acInsertDateTime", &IEditorEditCommands::InsertDateTime},
+        {"acBlockIncIndent", &IEditorEditCommands::IndentBlock},
+        {"acBlockDecIndent", &IEditorEditCommands::UnindentBlock},
+        {"acEncodingRus2Translit", &IEditorEditCommands::CyrillicToTranslit},
+        {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
+    };
+    for (const auto &[name, method] : simple)
+        c->SetExecute(QString::fromLatin1(name), [method](QAction *) {
+            if (ActiveEditor)
+                (ActiveEditCommands.get()->*method)();
+        });
+    for (const char *name : {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi",
+                             "acEncodingKoi2Win", "acEncodingKoi2Dos"})
+        c->SetExecute(QString::fromLatin1(name), [](QAction *a) {
+            if (ActiveEditor)
+                ActiveEditCommands->ConvertCodepage(a->property("tag").toInt());
+        });
+
+    const QList<QPair<const char *, TLineBreak>> breaks = {
+        {"acLineBreakWin", TLineBreak::lbCRLF}, {"acLineBreakNix", TLineBreak::lbLF}, {"acLineBreakMac", TLineBreak::lbCR}};
+    for (const auto &[name, style] : breaks) {
+        const TLineBreak lb = style;
+        QAction *action = c->Action(QString::fromLatin1(name));
+        action->setCheckable(true);
+        c->SetUpdate(action->objectName(), [lb](QAction *a) {
+            a->setEnabled(lineBreakAllowed());
+            a->setChecked(ActiveEditor && ActiveEditor->GetLineBreak() == lb);
+        });
+        c->SetExecute(action->objectName(), [lb](QAction *) {
+            if (ActiveEditor)
+                ActiveEditor->SetLineBreak(lb);
+        });
+    }
+
+    c->SetExecute("acHTMLColor", [this](QAction *) {
+        QsciScintilla *control = activeControl();
+        if (!control || !ActiveEditor->CanEdit())
+            return;
+        const QColor color = QColorDialog::getColor(Qt::white, this, tr("Color"));
+        if (!color.isValid())
+            return;
+        const QString text = QString::asprintf("#%.2X%.2X%.2X", color.red(), color.green(), color.blue());
+        // With no selection this inserts at the caret and moves the caret past it.
+        control->replaceSelectedText(text);
+    });
+}
+
+void TfrmMain::bindViewCommands()
+{
+    TCommandList *c = alMain;
+    const QList<QPair<const char *, TViewMode>> modes = {{"acViewAsText", TViewMode::vmEditor},
+                                                         {"acViewAsHTML", TViewMode::vmBrowser}};
+    for (const auto &[name, mode] : modes) {
+        const TViewMode m = mode;
+        QAction *action = c->Action(QString::fromLatin1(name));
+        action->setCheckable(true);
+        action->setProperty("viewSwitch", true);
+        c->SetUpdate(action->objectName(),
+                     [m](QAction *a) { a->setChecked(ActiveEditor && ActiveEditor->GetViewMode() == m); });
+        c->SetExecute(action->objectName(), [m](QAction *) {
+            if (ActiveEditor)
+                ActiveEditor->SetViewMode(m);
+        });
+    }
+    QAction *readMode = c->Action("acViewReadMode");
+    readMode->setCheckable(true);
+    c->SetUpdate("acViewReadMode", [](QAction *a) { a->setChecked(ActiveEditor && ActiveEditor->GetReadMode()); });
+    c->SetExecute("acViewReadMode", [](QAction *) {
+        if (ActiveEditor)
+            ActiveEditor->SetReadMode(!ActiveEditor->GetReadMode());
+    });
+
+    c->SetUpdate("acViewWordWrap", [](QAction *a) { a->setChecked(Korvex::MainOptions::WordWrap()); });
+    c->SetExecute("acViewWordWrap", [](QAction *a) {
+        Korvex::MainOptions::SetWordWrap(a->isChecked());
+    });
+    c->SetUpdate("acViewAllChars", [](QAction *a) {
+        a->setEnabled(ActiveEditor && ActiveEditor->GetViewMode() == TViewMode::vmEditor);
+        a->setChecked(Korvex::MainOptions::ViewAllChars());
+    });
+    c->SetExecute("acViewAllChars", [](QAction *a) {
+        Korvex::MainOptions::SetViewAllChars(a->isChecked());
+    });
+    c->SetUpdate("acViewTopMost", [](QAction *a) { a->setChecked(Korvex::MainOptions::TopMost()); });
+    c->SetExecute("acViewTopMost", [](QAction *a) { Korvex::MainOptions::SetTopMost(a->isChecked()); });
+
+    c->SetExecute("acSearchIncremental", [this](QAction *) {
+        if (ActiveEditor)
+            ShowFastSearch();
+    });
+
+    const QList<QPair<const char *, QToolBar **>> bars = {
+        {"acVisibleStandart", &tbStandart}, {"acVisibleEdit", &tbEdit},     {"acVisibleView", &tbView},
+        {"acVisibleHTML", &tbHTML},         {"acVisibleBrowse", &tbBrowse},
+    };
+    for (const auto &[name, bar] : bars) {
+        QToolBar **slot = bar;
+        c->SetUpdate(QString::fromLatin1(name), [this, slot](QAction *a) {
+            a->setChecked(*slot && (*slot)->isVisibleTo(this));
+        });
+        c->SetExecute(QString::fromLatin1(name), [this, slot](QAction *) {
+            if (*slot)
+                (*slot)->setVisible(!(*slot)->isVisibleTo(this));
+        });
+    }
+    c->SetUpdate("acVisibleStatusBar", [this](QAction *a) { a->setChecked(statusBar()->isVisibleTo(this)); });
+    c->SetExecute("acVisibleStatusBar",
+                  [this](QAction *) { statusBar()->setVisible(!statusBar()->isVisibleTo(this)); });
+}
+
+void TfrmMain::bindWindowCommands()
+{
+    TCommandList *c = alMain;
+    auto mdiOnly = [this](QAction *a) {
+        a->setEnabled(!IsSingleDocumentInterface() && !FMdiArea->subWindowList().isEmpty());
+    };
+    c->SetUpdate("acWindowNew", [this](QAction *a) { a->setEnabled(ActiveEditor && !IsSingleDocumentInterface()); });
+    c->SetExecute("acWindowNew", [this](QAction *) { newDocumentWindow(); });
+    c->SetExecute("acWindowsCloseAllOtherPages", [](QAction *) {
+        if (EditorManager)
+            EditorManager->CloseOthers();
+    });
+    for (const char *name : {"acWindowCascade", "acWindowTileHorizontal", "acWindowTileVertical",
+                             "acWindowMinimizeAll", "acWindowArrange"})
+        c->SetUpdate(QString::fromLatin1(name), mdiOnly);
+    c->SetExecute("acWindowCascade", [this](QAction *) { FMdiArea->cascadeSubWindows(); });
+    c->SetExecute("acWindowTileVertical", [this](QAction *) { FMdiArea->tileSubWindows(); });
+    c->SetExecute("acWindowTileHorizontal", [this](QAction *) {
+        // One window above another, each the full width of the area.
+        const QList<QMdiSubWindow *> windows = FMdiArea->subWindowList();
+        const QRect area = FMdiArea->viewport()->rect();
+        const int n = int(windows.size());
+        for (int i = 0; i < n; ++i) {
+            windows[i]->showNormal();
+            const int top = area.height() * i / n;
+            const int bottom = area.height() * (i + 1) / n;
+            windows[i]->setGeometry(0, top, area.width(), bottom - top);
+        }
+    });
+    c->SetExecute("acWindowMinimizeAll", [this](QAction *) {
+        for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+            sub->showMinimized();
+    });
+    c->SetExecute("acWindowArrange", [this](QAction *) {
+        // Lines up the minimised windows along the bottom of the area.
+        const QRect area = FMdiArea->viewport()->rect();
+        int x = 0;
+        for (QMdiSubWindow *sub : FMdiArea->subWindowList()) {
+            if (!sub->isMinimized())
+                continue;
+            const QSize size = sub->size();
+            sub->move(x, area.height() - size.height());
+            x += size.width();
+        }
+    });
+    auto canOther = [](QAction *a) { a->setEnabled(EditorManager && EditorManager->CanActivateOther()); };
+    c->SetUpdate("acWindowNext", canOther);
+    c->SetUpdate("acWindowPrev", canOther);
+    c->SetExecute("acWindowNext", [](QAction *) {
+        if (EditorManager)
+            EditorManager->ActivateNext();
+    });
+    c->SetExecute("acWindowPrev", [](QAction *) {
+        if (EditorManager)
+            EditorManager->ActivatePrev();
+    });
+}
+
+void TfrmMain::bindOtherCommands()
+{
+    TCommandList *c = alMain;
+    c->SetUpdate("acFavClear", [this](QAction *a) { a->setEnabled(FCom->lstFav->Count() > 0); });
+    c->SetExecute("acFavClear", [this](QAction *) { FCom->lstFav->Clear(); });
+    c->SetExecute("acHelpChangeLog", [](QAction *) {
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("changelog.txt"));
+        if (EditorManager)
+            EditorManager->OpenFileAuto(QLatin1Char('"') + path + QLatin1Char('"'));
+    });
+    const QList<QPair<const char *, void (IEditor::*)()>> browse = {
+        {"acBrowseBack", &IEditor::BrowseBack}, {"acBrowseForward", &IEditor::BrowseForward},
+        {"acBrowseHome", &IEditor::BrowseHome}};
+    for (const auto &[name, method] : browse) {
+        auto m = method;
+        c->SetUpdate(QString::fromLatin1(name), [](QAction *a) {
+            a->setEnabled(ActiveEditor && ActiveEditor->GetViewMode() == TViewMode::vmBrowser);
+        });
+        c->SetExecute(QString::fromLatin1(name), [m](QAction *) {
+            if (ActiveEditor)
+                (ActiveEditor.get()->*m)();
+        });
+    }
+}
+
+// A second window on the active document's file, holding a copy of its text.
+void TfrmMain::newDocumentWindow()
+{
+    if (!ActiveEditor || !EditorManager)
+        return;
+    const std::shared_ptr<IEditor> source = ActiveEditor;
+    QsciScintilla *from = source->GetEditControl();
+    const std::shared_ptr<IEditor> copy = EditorManager->CreateEditor(this, source->GetFileName(), false);
+    if (!copy)
+        return;
+    if (QsciScintilla *to = copy->GetEditControl(); to && from) {
+        to->setText(from->text());
+        to->setModified(from->isModified());
+    }
+    copy->SetCodepage(source->GetCodepage());
+    copy->SetLineBreak(source->GetLineBreak());
+    copy->UpdateStatus();
+}
+
+// ---- keys ----------------------------------------------------------------------
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        if (keyFilter(watched, event))
+            return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmMain::keyFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Enable rules are evaluated before a shortcut is matched.
+        UpdateCommands();
+        const QKeySequence pressed(key->keyCombination());
+        if (QAction *winner = alMain->ResolveShared(pressed)) {
+            FPendingShared = winner;
+            key->accept(); // the key comes back as a key press, handled below
+            return true;
+        }
+        FPendingShared = nullptr;
+        return false;
+    }
+    if (FPendingShared) {
+        QPointer<QAction> winner = FPendingShared;
+        FPendingShared = nullptr;
+        if (winner->shortcuts().contains(QKeySequence(key->keyCombination()))) {
+            winner->trigger();
+            return true;
+        }
+    }
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        if (edFastSearch && widget == edFastSearch) {
+            tbFastSearch->hide();
+            if (QsciScintilla *control = activeControl())
+                control->setFocus();
+            return true;
+        }
+        QsciScintilla *control = activeControl();
+        if (control && !control->hasFocus() && control->isVisible()) {
+            control->setFocus();
+            return true;
+        }
+    }
+    return false;
+}

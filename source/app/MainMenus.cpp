@@ -1,0 +1,410 @@
+#include "app/MainForm.h"
+
+#include "app/Actions.h"
+#include "app/CommandModule.h"
+#include "app/Icons.h"
+#include "app/MainOptions.h"
+#include "app/RecentCaption.h"
+#include "app/RecentList.h"
+#include "documents/SearchText.h"
+#include "documents/uEditAppIntfs.h"
+#include "platform/SystemCodepage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+constexpr const char *DynamicItem = "dynamicItem";
+constexpr int EnglishLanguage = 1033;
+
+QAction *separator(QMenu *menu)
+{
+    return menu->addSeparator();
+}
+
+void removeDynamic(QMenu *menu)
+{
+    for (QAction *action : menu->actions())
+        if (action->property(DynamicItem).toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+}
+
+} // namespace
+
+// A submenu named by a caption-only command: its title follows that command.
+QMenu *TfrmMain::commandMenu(QMenu *parent, const QString &name)
+{
+    QAction *caption = Command(name);
+    auto *menu = new QMenu(caption ? caption->text() : name, this);
+    menu->setObjectName(QStringLiteral("mi") + name.mid(2));
+    // A menu-bar entry shows its icon instead of its caption, so only submenus get one.
+    if (caption && parent)
+        menu->setIcon(caption->icon());
+    connect(menu, &QMenu::aboutToShow, this, &TfrmMain::UpdateCommands);
+    if (parent)
+        parent->addMenu(menu);
+    else
+        menuBar()->addMenu(menu);
+    return menu;
+}
+
+void TfrmMain::createMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("tbMainMenu"));
+    auto add = [this](QMenu *menu, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (!name)
+                menu->addSeparator();
+            else
+                menu->addAction(Command(QString::fromLatin1(name)));
+        }
+    };
+
+    QMenu *file = commandMenu(nullptr, "acFileMenu");
+    FNewMenu = commandMenu(file, "acFileNewMenu");
+    FNewMenu->setIcon(Command("acFileNew")->icon());
+    add(FNewMenu, {"acFileNew", "acFileNewWindow"});
+    FTemplatesAnchor = separator(FNewMenu);
+    add(file, {"acFileOpen"});
+    FHistoryMenu = commandMenu(file, "acFileHistoryMenu");
+    separator(FHistoryMenu)->setProperty("anchor", true);
+    add(FHistoryMenu, {"acFileMRUClear"});
+    add(file, {nullptr, "acFileSave", "acFileSaveAs", "acFileSaveAll", nullptr, "acWindowClose",
+               "acWindowCloseAll", nullptr, "acFileExit"});
+
+    QMenu *edit = commandMenu(nullptr, "acEditMenu");
+    add(edit, {"acEditUndo", "acEditRedo", nullptr, "acEditCut", "acEditCopy", "acEditPaste", "acEditSelectAll",
+               nullptr});
+    add(commandMenu(edit, "acFormatMenu"),
+        {"acFormatUpCase", "acFormatLoCase", nullptr, "acFormatCyr2Lat", "acFormatLat2Cyr", "acFormatRepareLastWord"});
+    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime"});
+    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent"});
+    add(commandMenu(edit, "acEncodingMenu"),
+        {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi", "acEncodingKoi2Win",
+         "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
+    add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
+
+    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental"});
+
+    QMenu *view = commandMenu(nullptr, "acViewMenu");
+    popToolbar = commandMenu(view, "acViewToolbarMenu");
+    add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleBrowse",
+                     nullptr, "acVisibleStatusBar"});
+    add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewWordWrap",
+               "acViewAllChars", "acViewTopMost", nullptr});
+    FLanguageMenu = commandMenu(view, "acViewLangMenu");
+
+    add(commandMenu(nullptr, "acHTMLMenu"), {"acHTMLColor"});
+
+    FFavMenu = commandMenu(nullptr, "acFavMenu");
+    add(FFavMenu, {"acFavClear"});
+    separator(FFavMenu);
+
+    FWindowMenu = commandMenu(nullptr, "acWindowMenu");
+    add(FWindowMenu, {"acWindowNew", "acWindowClose", "acWindowCloseAll", "acWindowsCloseAllOtherPages", nullptr,
+                      "acWindowCascade", "acWindowTileHorizontal", "acWindowTileVertical", "acWindowMinimizeAll",
+                      "acWindowArrange", nullptr, "acWindowNext", "acWindowPrev"});
+    separator(FWindowMenu);
+    connect(FWindowMenu, &QMenu::aboutToShow, this, [this] { fillWindowList(FWindowMenu, 0); });
+
+    add(commandMenu(nullptr, "acHelpMenu"), {"acHelpChangeLog"});
+
+    popTab = new QMenu(this);
+    popTab->setObjectName(QStringLiteral("popTab"));
+    add(popTab, {"acWindowClose", "acWindowsCloseAllOtherPages", "acWindowNew", nullptr});
+    connect(popTab, &QMenu::aboutToShow, this, [this] { fillWindowList(popTab, 0); });
+
+    connect(FCom->lstHistory, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
+    connect(FCom->lstFav, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
+    connect(FCom, &TdmCom::ListsReloaded, this, [this] {
+        RebuildTemplatesMenu();
+        RebuildRecentMenus();
+    });
+    RebuildTemplatesMenu();
+    BuildLanguageMenu();
+    RebuildRecentMenus();
+}
+
+// A toolbar drop-down button showing a submenu named by a caption-only command.
+QMenu *TfrmMain::toolbarMenu(QToolBar *bar, const QString &name)
+{
+    QMenu *menu = findChild<QMenu *>(QStringLiteral("mi") + name.mid(2));
+    if (!menu)
+        return nullptr;
+    QAction *caption = Command(name);
+    auto *button = new QAction(caption->icon(), QString(caption->text()).remove(QLatin1Char('&')), bar);
+    button->setObjectName(QStringLiteral("tb") + name.mid(2));
+    button->setMenu(menu);
+    bar->addAction(button);
+    if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(button)))
+        tool->setPopupMode(QToolButton::InstantPopup);
+    return menu;
+}
+
+void TfrmMain::createToolbars()
+{
+    auto makeBar = [this](const char *name, const QString &title) {
+        auto *bar = new QToolBar(title, this);
+        bar->setObjectName(QString::fromLatin1(name));
+        return bar;
+    };
+    auto withMenu = [](QToolBar *bar, QAction *action, QMenu *menu) {
+        bar->addAction(action);
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    };
+    auto plain = [](const QString &caption) { return QString(caption).remove(QLatin1Char('&')); };
+
+    tbStandart = makeBar("tbStandart", tr("Standart"));
+    withMenu(tbStandart, Command("acFileNew"), FNewMenu);
+    withMenu(tbStandart, Command("acFileOpen"), FHistoryMenu);
+    toolbarMenu(tbStandart, "acFavMenu");
+    tbStandart->addAction(Command("acFileSave"));
+    tbStandart->addSeparator();
+    for (const char *name : {"acEditCut", "acEditCopy", "acEditPaste"})
+        tbStandart->addAction(Command(QString::fromLatin1(name)));
+    tbStandart->addSeparator();
+    tbStandart->addAction(Command("acViewAsText"));
+    tbStandart->addAction(Command("acViewAsHTML"));
+    tbStandart->addSeparator();
+    tbStandart->addAction(Command("acViewWordWrap"));
+
+    tbView = makeBar("tbView", plain(Command("acViewMenu")->text()));
+    tbView->addAction(Command("acViewReadMode"));
+    tbView->addSeparator();
+    tbView->addAction(Command("acViewAllChars"));
+    tbView->addAction(Command("acViewTopMost"));
+
+    tbEdit = makeBar("tbEdit", plain(Command("acEditMenu")->text()));
+    for (const char *name : {"acFormatMenu", "acInsertMenu", "acBlockMenu", "acEncodingMenu", "acLineBreakMenu"})
+        toolbarMenu(tbEdit, QString::fromLatin1(name));
+
+    tbHTML = makeBar("tbHTML", plain(Command("acHTMLMenu")->text()));
+    tbHTML->addAction(Command("acHTMLColor"));
+
+    addToolBar(Qt::TopToolBarArea, tbStandart);
+    addToolBar(Qt::TopToolBarArea, tbView);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, tbEdit);
+    addToolBar(Qt::TopToolBarArea, tbHTML);
+
+    tbBrowse = makeBar("tbBrowse", plain(Command("acBrowseMenu")->text()));
+    for (const char *name : {"acBrowseBack", "acBrowseForward", "acBrowseHome"})
+        tbBrowse->addAction(Command(QString::fromLatin1(name)));
+    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbBrowse})
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Buttons without an icon of their own show their caption.
+    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbBrowse})
+        for (QAction *action : bar->actions())
+            if (action->icon().isNull())
+                if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+                    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+void TfrmMain::createFastSearch()
+{
+    tbFastSearch = new QToolBar(Command("acSearchIncremental")->text(), this);
+    tbFastSearch->setObjectName(QStringLiteral("tbFastSearch"));
+    edFastSearch = new QLineEdit(tbFastSearch);
+    edFastSearch->setObjectName(QStringLiteral("edFastSearch"));
+    edFastSearch->setFixedWidth(249);
+    edFastSearch->setClearButtonEnabled(true);
+    edFastSearch->setPlaceholderText(tr("Find"));
+    tbFastSearch->addWidget(edFastSearch);
+    connect(edFastSearch, &QLineEdit::textEdited, this, &TfrmMain::fastSearchEdited);
+    addToolBar(Qt::BottomToolBarArea, tbFastSearch);
+    addToolBar(Qt::BottomToolBarArea, tbBrowse);
+    tbFastSearch->hide();
+    tbBrowse->hide();
+}
+
+void TfrmMain::ShowFastSearch()
+{
+    tbFastSearch->show();
+    edFastSearch->setFocus(Qt::ShortcutFocusReason);
+    edFastSearch->selectAll();
+}
+
+bool TfrmMain::FastSearchNotFound() const
+{
+    return edFastSearch->property("notFound").toBool();
+}
+
+void TfrmMain::fastSearchEdited(const QString &text)
+{
+    setFastSearchNotFound(false);
+    if (!ActiveEditor)
+        return;
+    LastSearchText = text;
+    if (!text.isEmpty() && !ActiveSearchCommands->QuickFind())
+        setFastSearchNotFound(true);
+}
+
+void TfrmMain::setFastSearchNotFound(bool notFound)
+{
+    edFastSearch->setProperty("notFound", notFound);
+    QPalette palette = edFastSearch->style()->standardPalette();
+    if (notFound) {
+        palette.setColor(QPalette::Base, QColor(0xFF, 0x66, 0x66));
+        palette.setColor(QPalette::Text, Qt::white);
+    }
+    edFastSearch->setPalette(notFound ? palette : QPalette());
+}
+
+// ---- run-time submenus ---------------------------------------------------------
+
+void TfrmMain::fillWindowList(QMenu *menu, int)
+{
+    removeDynamic(menu);
+    if (!EditorManager)
+        return;
+    auto *group = new QActionGroup(menu);
+    for (int i = 0; i < EditorManager->GetCount(); ++i) {
+        const std::shared_ptr<IEditor> editor = EditorManager->GetEditor(i);
+        if (!editor)
+            continue;
+        QAction *item = menu->addAction(RecentCaption(i, editor->GetTitle()));
+        item->setProperty(DynamicItem, true);
+        item->setCheckable(true);
+        item->setChecked(editor == ActiveEditor);
+        item->setActionGroup(group);
+        std::weak_ptr<IEditor> weak = editor;
+        connect(item, &QAction::triggered, this, [this, weak] {
+            if (const std::shared_ptr<IEditor> target = weak.lock()) {
+                target->Activate();
+                RestoreMinimizedDocument();
+            }
+        });
+    }
+}
+
+void TfrmMain::fillRecentMenu(QMenu *menu, TRecentList *list, int, bool project)
+{
+    removeDynamic(menu);
+    QAction *anchor = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->property("anchor").toBool())
+            anchor = action;
+    const QStringList items = list->Items();
+    for (int i = 0; i < items.size(); ++i) {
+        auto *item = new QAction(RecentCaption(i, items[i]), menu);
+        item->setProperty(DynamicItem, true);
+        item->setStatusTip(items[i]);
+        item->setToolTip(items[i]);
+        const QString path = items[i];
+        connect(item, &QAction::triggered, this, [list, path, project] {
+            if (project) {
+                if (CurrentProject)
+                    CurrentProject->OpenProjectFile(path);
+                return;
+            }
+            // An entry that cannot be opened leaves the menu; its record stays.
+            if (!EditorManager || !EditorManager->OpenFileAuto(path))
+                list->RemoveAt(list->Items().indexOf(path));
+        });
+        menu->insertAction(anchor, item);
+    }
+    if (anchor)
+        anchor->setVisible(!items.isEmpty());
+}
+
+void TfrmMain::RebuildRecentMenus()
+{
+    fillRecentMenu(FHistoryMenu, FCom->lstHistory, 0, false);
+    fillRecentMenu(FFavMenu, FCom->lstFav, 0, false);
+}
+
+void TfrmMain::RebuildTemplatesMenu()
+{
+    // Everything after New, New Window and the separator is rebuilt.
+    const QList<QAction *> actions = FNewMenu->actions();
+    for (int i = int(actions.indexOf(FTemplatesAnchor)) + 1; i < actions.size(); ++i) {
+        FNewMenu->removeAction(actions[i]);
+        actions[i]->deleteLater();
+    }
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Templares"));
+    fillTemplates(FNewMenu, folder, nullptr);
+    FTemplatesAnchor->setVisible(FNewMenu->actions().last() != FTemplatesAnchor);
+}
+
+void TfrmMain::fillTemplates(QMenu *menu, const QString &folder, QAction *)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        // Each item goes to the top of the template part, so the listing ends up reversed.
+        const QList<QAction *> actions = menu->actions();
+        const int anchorIndex = menu == FNewMenu ? int(actions.indexOf(FTemplatesAnchor)) : -1;
+        QAction *before = actions.value(anchorIndex + 1, nullptr);
+        QString caption = entry.fileName();
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        if (entry.isDir()) {
+            auto *sub = new QMenu(caption, menu);
+            fillTemplates(sub, entry.absoluteFilePath(), nullptr);
+            menu->insertMenu(before, sub);
+            continue;
+        }
+        auto *item = new QAction(caption, menu);
+        item->setStatusTip(entry.absoluteFilePath());
+        const QString path = entry.absoluteFilePath();
+        connect(item, &QAction::triggered, this, [path] {
+            if (EditorManager)
+                EditorManager->OpenFile(path, Korvex::SystemAnsiCodepage(), true);
+        });
+        menu->insertAction(before, item);
+    }
+}
+
+void TfrmMain::RebuildHighlightersMenu()
+{
+}
+
+void TfrmMain::BuildLanguageMenu()
+{
+    FLanguageMenu->clear();
+    auto *group = new QActionGroup(FLanguageMenu);
+    // The built-in texts are the only language until translations ship.
+    QAction *english = FLanguageMenu->addAction(QStringLiteral("English"));
+    english->setCheckable(true);
+    english->setData(EnglishLanguage);
+    english->setActionGroup(group);
+    for (QAction *item : FLanguageMenu->actions())
+        connect(item, &QAction::triggered, this, [this, item] { SelectLanguage(item->data().toInt()); });
+    const int stored = Korvex::MainOptions::Language();
+    SelectLanguage(stored == 0 ? EnglishLanguage : stored);
+}
+
+void TfrmMain::SelectLanguage(int id)
+{
+    QAction *chosen = nullptr;
+    for (QAction *item : FLanguageMenu->actions())
+        if (item->data().toInt() == id)
+            chosen = item;
+    if (!chosen) // a language whose file is gone: the built-in one
+        for (QAction *item : FLanguageMenu->actions())
+            if (item->data().toInt() == EnglishLanguage)
+                chosen = item;
+    for (QAction *item : FLanguageMenu->actions())
+        item->setChecked(item == chosen);
+    FCom->BuildEncodingChoices();
+    FCom->AppendMenuSuffixes();
+    Korvex::MainOptions::SetLanguage(chosen ? chosen->data().toInt() : id);
+    setWindowTitle(QStringLiteral("Korvex"));
+    if (ActiveEditor)
+        ActiveEditor->UpdateStatus();
+}

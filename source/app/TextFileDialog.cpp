@@ -1,0 +1,56 @@
+#include "app/TextFileDialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStandardItemModel>
+
+TTextFileDialog::TTextFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
+    : QFileDialog(parent)
+{
+    // The code-page box needs Qt's own dialog; native ones cannot take extra widgets.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(mode);
+    setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("dlgOpen") : QStringLiteral("dlgSave"));
+    lblCodepage = new QLabel(tr("Codepage:"), this);
+    cbCodepage = new QComboBox(this);
+    cbCodepage->setObjectName(QStringLiteral("cbCodepage"));
+    lblCodepage->setBuddy(cbCodepage);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(lblCodepage, row, 0);
+        grid->addWidget(cbCodepage, row, 1, 1, qMax(1, grid->columnCount() - 1));
+    }
+    connect(cbCodepage, &QComboBox::currentIndexChanged, this, &TTextFileDialog::choiceChanged);
+}
+
+void TTextFileDialog::SetChoices(const TChoices &choices)
+{
+    FChoices = choices;
+    QSignalBlocker block(cbCodepage);
+    cbCodepage->clear();
+    for (const auto &choice : choices) {
+        if (choice.first.isEmpty())
+            cbCodepage->insertSeparator(cbCodepage->count());
+        else
+            cbCodepage->addItem(choice.first, choice.second);
+    }
+    cbCodepage->setCurrentIndex(0);
+}
+
+void TTextFileDialog::SelectCodepage(int codepage)
+{
+    const int index = codepage == 0 ? 0 : cbCodepage->findData(codepage);
+    cbCodepage->setCurrentIndex(qMax(0, index));
+}
+
+int TTextFileDialog::SelectedCodepage() const
+{
+    return cbCodepage->currentData().toInt();
+}
+
+void TTextFileDialog::choiceChanged(int index)
+{
+    if (index >= 0 && cbCodepage->itemText(index).isEmpty())
+        cbCodepage->setCurrentIndex(0);
+}
