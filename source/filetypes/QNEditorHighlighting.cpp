@@ -169,6 +169,18 @@ private:
     QByteArray language_;
 };
 
+// The control's own default: letters, digits, "_" and every byte from 128 up.
+const QByteArray &defaultWordChars()
+{
+    static const QByteArray chars = [] {
+        QByteArray c("_0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        for (int b = 0x80; b <= 0xFF; ++b)
+            c.append(char(b));
+        return c;
+    }();
+    return chars;
+}
+
 struct ThemeLook {
     QFont font;
     QColor color;
@@ -299,6 +311,10 @@ void SetEditorHighlighter(QsciScintilla *editor, TQNHighlighter *h)
     QsciLexer *lexer = CreateLexer(h, editor);
     if (lexer) {
         styleLexer(lexer, h, look);
+        // Word characters belong to the text: replace the general highlighter's set.
+        const char *chars = lexer->wordCharacters();
+        editor->SendScintilla(QsciScintillaBase::SCI_SETWORDCHARS, 0UL,
+                              chars ? chars : defaultWordChars().constData());
         editor->setLexer(lexer);
         QObject::connect(h, &TQNHighlighter::AttributesChanged, lexer, [lexer, h, editor] {
             styleLexer(lexer, h, editorLook(editor));

@@ -158,6 +158,9 @@ private slots:
         // Printable ASCII counts as word characters: "main()" is one word.
         const long end = ed.SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, 4L, 1L);
         QCOMPARE(end, long(text.indexOf(" {")));
+        // Other highlighters get the usual word characters back.
+        SetEditorHighlighter(&ed, r.hl.FindByName("Java"));
+        QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, 4L, 1L), long(text.indexOf("()")));
     }
 
     void themeAndAttributesReachTheEditor()
