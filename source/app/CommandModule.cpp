@@ -10,6 +10,7 @@
 #include "app/TextFileDialog.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
+#include "filetypes/FileTypeModule.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 #include "settings/AppXmlStorage.h"
@@ -72,6 +73,7 @@ TdmCom::TdmCom(QObject *parent)
     lstHistory = new TRecentList(QStringLiteral("lstHistory"), 20, this);
     lstFav = new TRecentList(QStringLiteral("lstFav"), 20, this);
     lstProject = new TRecentList(QStringLiteral("lstProject"), 4, this);
+    FFileTypes = new TFileTypeModule(this);
     createMacroMenus();
 }
 
@@ -172,14 +174,12 @@ void TdmCom::ReloadLists()
 
 void TdmCom::SelectFileType(const QString &fileName)
 {
-    if (OnSelectFileType)
-        OnSelectFileType(fileName);
+    FFileTypes->SelectFileType(fileName);
 }
 
 void TdmCom::ApplyTheme(QsciScintilla *control)
 {
-    if (OnApplyTheme)
-        OnApplyTheme(control);
+    FFileTypes->ApplyTheme(control);
 }
 
 // ---- file dialogs ------------------------------------------------------------

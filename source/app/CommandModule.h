@@ -16,6 +16,7 @@ class QComboBox;
 class QMenu;
 class QWidget;
 class TCommandList;
+class TFileTypeModule;
 class TRecentList;
 class TTextFileDialog;
 
@@ -65,10 +66,8 @@ public:
     void LoadShortcuts(TCommandList *commands);
     void SaveShortcuts(TCommandList *commands);
 
-    // File types and theme; set by their owner, they choose and apply the file
-    // type for a name and put the theme on an editor control.
-    std::function<void(const QString &)> OnSelectFileType;
-    std::function<void(QsciScintilla *)> OnApplyTheme;
+    // File types (FT), highlighters (HL) and theme (TH).
+    TFileTypeModule *FileTypes() const { return FFileTypes; }
     void SelectFileType(const QString &fileName);
     void ApplyTheme(QsciScintilla *control);
 
@@ -105,6 +104,7 @@ private:
     std::unique_ptr<Korvex::TAppXmlStorage> FXml;
     std::unique_ptr<Korvex::TAppXmlStorage> FMru;
     Korvex::TSynchronize *FSync = nullptr;
+    TFileTypeModule *FFileTypes = nullptr;
 
     TUntitledNumbers FUntitled;
     TEncodingChoices FEncodingChoices;

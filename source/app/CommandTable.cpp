@@ -16,6 +16,9 @@ const TCommandDef Commands[] = {
     {"acFileNewMenu", "File", "New", "", "", A},
     {"acFileNew", "File", "&New", "Create a new document", "Ctrl+N", A, false, "document-new"},
     {"acFileNewWindow", "File", "New &Window", "Start another Korvex window", "", A, false, "window-new"},
+    // Listed before View As Text, which shares its shortcut.
+    {"acWindowNew", "Window", "&New Window", "Open another window on this document", "Ctrl+T", O, false,
+     "window-new"},
     {"acFileOpen", "File", "&Open...", "Open a file", "Ctrl+O", A, false, "document-open"},
     {"acFileHistoryMenu", "File", "History", "", "", A},
     {"acFileMRUClear", "File", "&Clear History", "Clear the list of recent files", "", A, false, "edit-clear"},
@@ -83,6 +86,8 @@ const TCommandDef Commands[] = {
     {"acVisibleHTML", "Visible", "HTML", "Show or hide the HTML toolbar", "", A, true},
     {"acVisibleBrowse", "Visible", "Browse", "Show or hide the Browse toolbar", "", A, true},
     {"acVisibleStatusBar", "Visible", "Status Bar", "Show or hide the status bar", "", A, true},
+    {"acViewThemesMenu", "View", "Themes", "", "", A},
+    {"acViewDefTheme", "View", "&Default", "Use the built-in colours and font", "", A},
     {"acViewAsText", "View", "View As &Text", "Show the text editor", "Ctrl+T", D, false, "text-x-generic"},
     {"acViewAsHTML", "View", "View As &HTML", "Show the document as a web page", "Ctrl+H", D, false, "text-html"},
     {"acViewReadMode", "View", "&Read Mode", "Read without a caret; typing is ignored", "F10", D, false,
@@ -108,8 +113,6 @@ const TCommandDef Commands[] = {
 
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},
-    {"acWindowNew", "Window", "&New Window", "Open another window on this document", "Ctrl+T", O, false,
-     "window-new"},
     {"acWindowsCloseAllOtherPages", "Window", "Close All Other Files", "Close every document but this one", "", D},
     {"acWindowCascade", "Window", "&Cascade", "Cascade the document windows", "", O},
     {"acWindowTileHorizontal", "Window", "Tile &Horizontally", "Tile the document windows one above another", "", O},
@@ -121,8 +124,10 @@ const TCommandDef Commands[] = {
 
     // Help
     {"acHelpMenu", "Help", "Hel&p", "", "", A},
-    {"acHelpChangeLog", "Help", "Change Log...", "Show what changed in each version", "", A, false,
+    {"acHelpFileType", "Help", "Help for Current Filetype...", "Help on the word at the caret", "F1", O, false,
      "help-contents"},
+    {"acHelpChangeLog", "Help", "Change Log...", "Show what changed in each version", "", A, false,
+     "text-x-generic"},
 
     // Browse
     {"acBrowseMenu", "Browse", "Browse", "", "", A},

@@ -5,6 +5,8 @@
 #include "app/MainOptions.h"
 #include "app/RecentList.h"
 #include "documents/uEditAppIntfs.h"
+#include "filetypes/FileTypeModule.h"
+#include "platform/Folders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -254,6 +256,29 @@ void TfrmMain::bindViewCommands()
     c->SetUpdate("acViewTopMost", [](QAction *a) { a->setChecked(Korvex::MainOptions::TopMost()); });
     c->SetExecute("acViewTopMost", [](QAction *a) { Korvex::MainOptions::SetTopMost(a->isChecked()); });
 
+    c->SetUpdate("acViewIncFont", [](QAction *a) {
+        a->setEnabled(ActiveEditor && FileTypeModule && FileTypeModule->CanIncreaseFont());
+    });
+    c->SetUpdate("acViewDecFont", [](QAction *a) {
+        a->setEnabled(ActiveEditor && FileTypeModule && FileTypeModule->CanDecreaseFont());
+    });
+    c->SetExecute("acViewIncFont", [](QAction *) {
+        if (ActiveEditor && FileTypeModule)
+            FileTypeModule->IncreaseFont();
+    });
+    c->SetExecute("acViewDecFont", [](QAction *) {
+        if (ActiveEditor && FileTypeModule)
+            FileTypeModule->DecreaseFont();
+    });
+    c->SetExecute("acViewDefTheme", [](QAction *) {
+        if (FileTypeModule)
+            FileTypeModule->SelectTheme(QStringLiteral("Default"));
+    });
+    c->SetExecute("acViewDefHighlighter", [](QAction *) {
+        if (ActiveEditor && FileTypeModule)
+            FileTypeModule->SetHighlighter(FileTypeModule->HL.Default);
+    });
+
     c->SetExecute("acSearchIncremental", [this](QAction *) {
         if (ActiveEditor)
             ShowFastSearch();
@@ -341,8 +366,14 @@ void TfrmMain::bindOtherCommands()
     TCommandList *c = alMain;
     c->SetUpdate("acFavClear", [this](QAction *a) { a->setEnabled(FCom->lstFav->Count() > 0); });
     c->SetExecute("acFavClear", [this](QAction *) { FCom->lstFav->Clear(); });
+    c->SetUpdate("acHelpFileType",
+                 [](QAction *a) { a->setEnabled(ActiveEditor && FileTypeModule && FileTypeModule->CanShowHelp()); });
+    c->SetExecute("acHelpFileType", [](QAction *) {
+        if (ActiveEditor && FileTypeModule && FileTypeModule->CanShowHelp())
+            FileTypeModule->ShowHelp();
+    });
     c->SetExecute("acHelpChangeLog", [](QAction *) {
-        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("changelog.txt"));
+        const QString path = Korvex::Folders::ProgramFolder() + QStringLiteral("changelog.txt");
         if (EditorManager)
             EditorManager->OpenFileAuto(QLatin1Char('"') + path + QLatin1Char('"'));
     });

@@ -47,9 +47,13 @@ TfrmMain::TfrmMain(QWidget *parent)
     createMenus();
     createToolbars();
     createFastSearch();
+    setAcceptDrops(true);
+    resize(1024, 720);
     ApplyInterfaceType();
     UpdateTabBarVisibility();
-    resize(1024, 720);
+    formCreate();
+    if (FEnding)
+        return;
     qApp->installEventFilter(this);
     connectOptions();
     UpdateCommands();
@@ -180,7 +184,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    SaveLayout();
+    formDestroy();
     event->accept();
 }
 

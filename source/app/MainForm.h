@@ -18,6 +18,9 @@ class TCommandList;
 class TdmCom;
 class TQNToolTipManager;
 class TRecentList;
+namespace Korvex {
+class TSingleInstance;
+}
 
 // The program's frame: document area, tab bar, menus and toolbars, panel docks,
 // status bar and the notification balloon. It wires commands to the document
@@ -94,8 +97,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // MainStartup.cpp
+    void formCreate();
+    void deferredStartup();
+    void formDestroy();
     // MainForm.cpp
     void createDocumentArea();
     void createStatusBar();
@@ -150,6 +159,7 @@ private:
     QMenu *FFavMenu = nullptr;
     QMenu *FWindowMenu = nullptr;
     QMenu *FHighlightMenu = nullptr;
+    QMenu *FThemesMenu = nullptr;
     QMenu *FLanguageMenu = nullptr;
     QAction *FTemplatesAnchor = nullptr;
     QList<QDockWidget *> FPanels;
@@ -158,6 +168,7 @@ private:
     bool FUpdatingTabs = false;
     bool FLayoutRestored = false;
     bool FEnding = false;
+    Korvex::TSingleInstance *FInstance = nullptr;
 };
 
 // The one main window while it exists.

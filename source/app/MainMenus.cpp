@@ -8,6 +8,8 @@
 #include "app/RecentList.h"
 #include "documents/SearchText.h"
 #include "documents/uEditAppIntfs.h"
+#include "filetypes/FileTypeModule.h"
+#include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 
 #include <QAction>
@@ -103,8 +105,12 @@ void TfrmMain::createMenus()
     popToolbar = commandMenu(view, "acViewToolbarMenu");
     add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleBrowse",
                      nullptr, "acVisibleStatusBar"});
-    add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewWordWrap",
-               "acViewAllChars", "acViewTopMost", nullptr});
+    FThemesMenu = commandMenu(view, "acViewThemesMenu");
+    add(FThemesMenu, {"acViewDefTheme", nullptr});
+    add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewIncFont", "acViewDecFont",
+               nullptr, "acViewWordWrap", "acViewAllChars", "acViewTopMost", nullptr});
+    FHighlightMenu = commandMenu(view, "acViewHighlightersMenu");
+    add(FHighlightMenu, {"acViewDefHighlighter", nullptr});
     FLanguageMenu = commandMenu(view, "acViewLangMenu");
 
     add(commandMenu(nullptr, "acHTMLMenu"), {"acHTMLColor"});
@@ -120,7 +126,7 @@ void TfrmMain::createMenus()
     separator(FWindowMenu);
     connect(FWindowMenu, &QMenu::aboutToShow, this, [this] { fillWindowList(FWindowMenu, 0); });
 
-    add(commandMenu(nullptr, "acHelpMenu"), {"acHelpChangeLog"});
+    add(commandMenu(nullptr, "acHelpMenu"), {"acHelpFileType", nullptr, "acHelpChangeLog"});
 
     popTab = new QMenu(this);
     popTab->setObjectName(QStringLiteral("popTab"));
@@ -136,6 +142,8 @@ void TfrmMain::createMenus()
     RebuildTemplatesMenu();
     BuildLanguageMenu();
     RebuildRecentMenus();
+    if (FileTypeModule)
+        FileTypeModule->SetHighlightMenu(FHighlightMenu);
 }
 
 // A toolbar drop-down button showing a submenu named by a caption-only command.
@@ -337,7 +345,7 @@ void TfrmMain::RebuildTemplatesMenu()
         FNewMenu->removeAction(actions[i]);
         actions[i]->deleteLater();
     }
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Templares"));
+    const QString folder = Korvex::Folders::ProgramFolder() + QStringLiteral("Templares");
     fillTemplates(FNewMenu, folder, nullptr);
     FTemplatesAnchor->setVisible(FNewMenu->actions().last() != FTemplatesAnchor);
 }
@@ -372,6 +380,8 @@ void TfrmMain::fillTemplates(QMenu *menu, const QString &folder, QAction *)
 
 void TfrmMain::RebuildHighlightersMenu()
 {
+    if (FileTypeModule)
+        FileTypeModule->SetHighlightMenu(FHighlightMenu);
 }
 
 void TfrmMain::BuildLanguageMenu()

@@ -211,6 +211,8 @@ bool TAppXmlStorage::Reload()
 
 WriteResult TAppXmlStorage::Flush(DamagedFile damaged)
 {
+    if (FFileName.isEmpty())
+        return {false, QStringLiteral("No file name set for the \"%1\" storage").arg(FRootName)};
     if (FDamaged && QFileInfo::exists(FFileName)) {
         if (damaged == DamagedFile::Keep)
             return {false, QStringLiteral("\"%1\" was damaged and is kept until the settings are saved")

@@ -60,7 +60,7 @@ private:
             out += QString::number(v.integer);
             break;
         case ObjectValue::Kind::Float:
-            out += QString::number(v.number, 'g', 17);
+            out += floatText(v.number);
             break;
         case ObjectValue::Kind::Identifier:
             out += v.text;
@@ -93,6 +93,24 @@ private:
             out += QLatin1Char('>');
             break;
         }
+    }
+
+    // Sixteen significant digits shown with eighteen decimals ("25.400000000000000000"),
+    // the form such files carry; exponents only where that cannot be shown.
+    static QString floatText(double v)
+    {
+        QString text = QString::number(v, 'g', 16);
+        if (text.contains(QLatin1Char('e')) || text.contains(QLatin1String("inf")) || text.contains(QLatin1String("nan")))
+            return text;
+        qsizetype point = text.indexOf(QLatin1Char('.'));
+        if (point < 0) {
+            point = text.size();
+            text += QLatin1Char('.');
+        }
+        const qsizetype decimals = text.size() - point - 1;
+        if (decimals < 18)
+            text += QString(18 - decimals, QLatin1Char('0'));
+        return text;
     }
 
     static bool plain(QChar c) { return c.unicode() >= 32 && c != QLatin1Char('\''); }

@@ -1,6 +1,16 @@
 #include "app/CommandModule.h"
 #include "app/MainForm.h"
 #include "app/QNToolTipManager.h"
+#include "app/RecentList.h"
+#include "settings/AppXmlStorage.h"
+#include "platform/Folders.h"
+#include "settings/uOptions.h"
+#include "MainWindowTestEnv.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 
 #include <QFrame>
 #include <QLabel>
@@ -11,7 +21,23 @@
 
 class tst_MainWindow : public QObject {
     Q_OBJECT
+    QTemporaryDir FDir;
+
+    static QMenu *menuNamed(TfrmMain &window, const char *name)
+    {
+        return window.findChild<QMenu *>(QString::fromLatin1(name));
+    }
+    static QStringList captions(QMenu *menu)
+    {
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+
 private slots:
+    void initTestCase() { SetUpMainWindowTestEnvironment(FDir); }
+
     void bareWindow()
     {
         TfrmMain window;
@@ -46,6 +72,118 @@ private slots:
         QVERIFY2(bubble.right() > window.width() / 2, qPrintable(QString::number(bubble.right())));
         QTRY_VERIFY_WITH_TIMEOUT(!window.ToolTips()->IsShown(0), 5000);
         QVERIFY(typing->hasFocus());
+    }
+
+    void windowMenuOnlyInMdi()
+    {
+        Korvex::TOptions options;
+        Korvex::Options = &options;
+        options.App.IntType = Korvex::TInterfaceType::itSDI;
+        {
+            TfrmMain window;
+            QVERIFY(!window.IsEnding());
+            QVERIFY(!menuNamed(window, "miWindowMenu")->menuAction()->isVisible());
+            window.UpdateCommands();
+            QVERIFY(!window.Command("acWindowCascade")->isEnabled());
+        }
+        options.App.IntType = Korvex::TInterfaceType::itMDI;
+        {
+            TfrmMain window;
+            QVERIFY(menuNamed(window, "miWindowMenu")->menuAction()->isVisible());
+        }
+        Korvex::Options = nullptr;
+    }
+
+    void templatesListedInReverse()
+    {
+        QTemporaryDir program;
+        QDir(program.path()).mkpath("Templares/sub");
+        for (const char *name : {"Templares/a", "Templares/b", "Templares/c&d.txt", "Templares/sub/x.html"}) {
+            QFile f(program.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        Korvex::Folders::SetProgramFolder(program.path() + '/');
+        TfrmMain window;
+        QMenu *newMenu = menuNamed(window, "miFileNewMenu");
+        const QStringList texts = captions(newMenu);
+        QCOMPARE(texts, QStringList({"&New", "New &Window", "-", "sub", "c&&d.txt", "b", "a"}));
+        QAction *b = newMenu->actions().at(5);
+        QCOMPARE(b->statusTip(), program.filePath("Templares/b"));
+        QMenu *sub = newMenu->actions().at(3)->menu();
+        QVERIFY(sub);
+        QCOMPARE(captions(sub), QStringList({"x.html"}));
+        // Rebuilding replaces the items instead of adding a second set.
+        window.RebuildTemplatesMenu();
+        QCOMPARE(captions(newMenu).size(), texts.size());
+    }
+
+    void recentListsHaveAccessKeysAndDropFailures()
+    {
+        TfrmMain window;
+        TRecentList *history = window.Com()->lstHistory;
+        QStringList paths;
+        for (int i = 0; i < 25; ++i)
+            paths << QStringLiteral("/nowhere/file%1.txt").arg(i);
+        history->SetItems(paths);
+        QCOMPARE(history->Count(), 20);
+        QMenu *menu = menuNamed(window, "miFileHistoryMenu");
+        QStringList texts = captions(menu);
+        QCOMPARE(texts.at(0), QStringLiteral("&1 file0.txt"));
+        QCOMPARE(texts.at(9), QStringLiteral("&A file9.txt"));
+        QCOMPARE(texts.at(19), QStringLiteral("&K file19.txt"));
+        QCOMPARE(texts.mid(20), QStringList({"-", "&Clear History"}));
+        // Without a document manager nothing opens: the entry leaves the menu's list.
+        menu->actions().at(1)->trigger();
+        QCOMPARE(history->Count(), 19);
+        QVERIFY(!history->Items().contains("/nowhere/file1.txt"));
+        QTRY_COMPARE(captions(menu).at(1), QStringLiteral("&2 file2.txt"));
+        // Clearing empties the list and hands the records to their owner.
+        bool cleared = false;
+        history->OnClear = [&] { cleared = true; };
+        window.Command("acFileMRUClear")->trigger();
+        QVERIFY(cleared);
+        QCOMPARE(history->Count(), 0);
+        QTRY_COMPARE(captions(menu), QStringList({"-", "&Clear History"}));
+        QVERIFY(!menu->actions().at(0)->isVisible());
+    }
+
+    void fastSearchBarHidesOnEscape()
+    {
+        TfrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *bar = window.findChild<QToolBar *>("tbFastSearch");
+        QVERIFY(bar && !bar->isVisible());
+        window.ShowFastSearch();
+        QVERIFY(bar->isVisible());
+        QTRY_VERIFY(window.FastSearchBox()->hasFocus());
+        QTest::keyClick(window.FastSearchBox(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+    }
+
+    void placementAndLayoutRoundTrip()
+    {
+        const QString file = FDir.filePath("layout.xml");
+        {
+            TfrmMain window;
+            window.Com()->asXML()->SetFileName(file);
+            window.setGeometry(40, 50, 800, 600);
+            window.findChild<QToolBar *>("tbEdit")->hide();
+            window.SaveLayout();
+            QVERIFY(window.Com()->asXML()->Flush().ok);
+        }
+        TfrmMain window;
+        window.Com()->asXML()->SetFileName(file);
+        QVERIFY(window.Com()->asXML()->Reload());
+        QCOMPARE(window.Com()->asXML()->ReadInteger("Toolbars/tbEdit/Visible", -1), 0);
+        QCOMPARE(window.Com()->asXML()->ReadString("Toolbars/tbStandart/DockedTo"), QStringLiteral("TBXDockTop"));
+        window.RestoreLayout();
+        QCOMPARE(window.size(), QSize(800, 600));
+        QVERIFY(!window.findChild<QToolBar *>("tbEdit")->isVisibleTo(&window));
+        QVERIFY(window.findChild<QToolBar *>("tbStandart")->isVisibleTo(&window));
+        window.UpdateCommands();
+        QVERIFY(!window.Command("acVisibleEdit")->isChecked());
+        QVERIFY(window.Command("acVisibleStandart")->isChecked());
     }
 };
 

@@ -356,6 +356,13 @@ private slots:
         QCOMPARE(node.properties.at(1).value.integer, qint64(0x7FFFFFFF));
         QCOMPARE(node.properties.at(2).value.integer, qint64(-5));
         QCOMPARE(node.properties.at(3).value.number, 1.5);
+        ObjectNode floats;
+        floats.className = "T";
+        for (double v : {25.4, 201.08333333333333, -3.0, 0.0})
+            floats.properties.push_back({"F", ObjectValue::Float(v)});
+        QCOMPARE(WriteObjectText(floats), QByteArray("object T\r\n  F = 25.400000000000000000\r\n"
+                                                     "  F = 201.083333333333300000\r\n  F = -3.000000000000000000\r\n"
+                                                     "  F = 0.000000000000000000\r\nend\r\n"));
         QCOMPARE(node.properties.at(4).value.list.size(), size_t(2));
         QCOMPARE(node.properties.at(5).value.items.size(), size_t(1));
         QCOMPARE(node.children.size(), size_t(1));

@@ -1,0 +1,114 @@
+#include "app/MainForm.h"
+
+#include "app/Actions.h"
+#include "app/CommandModule.h"
+#include "app/Startup.h"
+#include "documents/uEditAppIntfs.h"
+#include "encodings/CodepageList.h"
+#include "filetypes/FileTypeModule.h"
+#include "platform/Folders.h"
+#include "settings/AppXmlStorage.h"
+#include "settings/DataFolderMove.h"
+#include "settings/uOptions.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTimer>
+
+using namespace Korvex;
+
+// The part of the window's creation that reads the settings and may end the
+// instance: data folder, options.xml, the single-instance hand-over, file types,
+// theme, layout; the rest of the start-up runs once the event loop is going.
+void TfrmMain::formCreate()
+{
+    if (!Options)
+        return; // a bare window without settings (some tests build one)
+    Folders::CreateDataFolder();
+    TAppXmlStorage *xml = FCom->asXML();
+    xml->SetFileName(Folders::DataFolder() + QStringLiteral("options.xml"));
+    FCom->asMRU()->SetFileName(Folders::DataFolder() + QStringLiteral("mru.xml"));
+    xml->Reload();
+    FCom->asMRU()->Reload();
+    Options->LoadSettings(*xml);
+
+    FInstance = StartSingleInstance(Options->App.OneInstance, this);
+    if (!FInstance) {
+        FEnding = true;
+        return;
+    }
+    connect(FInstance, &TSingleInstance::OpenFileRequested, this, [this](const QString &fileName) {
+        if (EditorManager)
+            EditorManager->OpenFileAuto(fileName);
+        BringProgramToFront();
+    });
+
+    BuildLanguageMenu();
+    FCom->FileTypes()->LoadFileTypes();
+    FCom->FileTypes()->SetUpTheme(FThemesMenu, Options->App.Theme);
+    RestoreLayout();
+    ApplyInterfaceType();
+    ApplyTopMost();
+    UpdateTabBarVisibility();
+    QTimer::singleShot(0, this, &TfrmMain::deferredStartup);
+}
+
+// Start-up work that needs the event loop running: the code pages and their
+// choices, run-time menus, shortcuts, and the move to the per-user data folder.
+void TfrmMain::deferredStartup()
+{
+    if (FEnding)
+        return;
+    BuildCodepageList();
+    FCom->BuildEncodingChoices();
+    RebuildTemplatesMenu();
+    RebuildHighlightersMenu();
+    FCom->LoadShortcuts(alMain);
+    if (Options && !Folders::IsPerUserDataFolder()) {
+        TDataFolderMove move;
+        move.Options = Options;
+        move.OptionsStorage = FCom->asXML();
+        move.MruStorage = FCom->asMRU();
+        move.SaveFileTypes = [this] { FCom->FileTypes()->SaveFileTypes(); };
+        MoveDataFolderToPerUser(move);
+    }
+    UpdateCommands();
+}
+
+// Closing, once every document and the project agreed: remember how the active
+// document window was shown, then placement, layout and settings go to options.xml.
+void TfrmMain::formDestroy()
+{
+    if (!Options || FEnding)
+        return;
+    if (ActiveEditor)
+        if (QMdiSubWindow *sub = FMdiArea->activeSubWindow())
+            Options->App.FormState = sub->isMaximized()   ? TWindowState::wsMaximized
+                                     : sub->isMinimized() ? TWindowState::wsMinimized
+                                                          : TWindowState::wsNormal;
+    Folders::CreateDataFolder();
+    SaveLayout();
+    Options->SaveSettings(*FCom->asXML());
+    const WriteResult written = FCom->asXML()->Flush();
+    if (!written.ok)
+        qWarning("options.xml: %s", qPrintable(written.error));
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *event)
+{
+    const QStringList names = DroppedFileNames(event->mimeData());
+    if (names.isEmpty() || !EditorManager)
+        return;
+    event->acceptProposedAction();
+    for (const QString &name : names)
+        EditorManager->OpenFileAuto(name);
+}

@@ -1,0 +1,137 @@
+#include "app/Actions.h"
+#include "app/CommandTable.h"
+#include "app/MainForm.h"
+#include "app/ShortcutText.h"
+#include "MainWindowTestEnv.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+
+// The command list as the main window builds it, without documents.
+class tst_Commands : public QObject {
+    Q_OBJECT
+    QTemporaryDir FDir;
+
+private slots:
+    void initTestCase() { SetUpMainWindowTestEnvironment(FDir); }
+
+    void tableIsConsistent()
+    {
+        QSet<QString> names;
+        QHash<QString, QString> keys; // shortcut -> first command
+        for (const TCommandDef &def : MainCommands()) {
+            const QString name = QString::fromLatin1(def.Name);
+            QVERIFY2(name.startsWith("ac"), def.Name);
+            QVERIFY2(!names.contains(name), def.Name);
+            names.insert(name);
+            const QString shortcut = QString::fromLatin1(def.ShortCut);
+            if (shortcut.isEmpty())
+                continue;
+            QVERIFY2(!TextToShortcut(shortcut).isEmpty(), def.ShortCut);
+            QCOMPARE(ShortcutToText(TextToShortcut(shortcut)), shortcut);
+            // Only New Window and View As Text share a key, in that order.
+            if (keys.contains(shortcut)) {
+                QCOMPARE(shortcut, QStringLiteral("Ctrl+T"));
+                QCOMPARE(keys.value(shortcut), QStringLiteral("acWindowNew"));
+                QCOMPARE(name, QStringLiteral("acViewAsText"));
+            }
+            keys.insert(shortcut, name);
+        }
+    }
+
+    void withoutDocument_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("enabled");
+        for (const TCommandDef &def : MainCommands()) {
+            const bool always = def.Rule == TEnableRule::erAlways || def.Rule == TEnableRule::erNone;
+            QTest::newRow(def.Name) << QString::fromLatin1(def.Name) << always;
+        }
+    }
+
+    void withoutDocument()
+    {
+        QFETCH(QString, name);
+        TfrmMain window;
+        window.UpdateCommands();
+        QAction *action = window.Command(name);
+        QVERIFY(action);
+        QTEST(action->isEnabled(), "enabled");
+    }
+
+    void everyCommandIsReachable()
+    {
+        TfrmMain window;
+        // Each command but the submenu captions sits in a menu of the menu bar.
+        QSet<QAction *> inMenus;
+        std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+            for (QAction *action : menu->actions()) {
+                inMenus.insert(action);
+                if (action->menu())
+                    walk(action->menu());
+            }
+        };
+        for (QAction *top : window.menuBar()->actions())
+            walk(top->menu());
+        for (QAction *action : window.Commands()->Actions()) {
+            const QString name = action->objectName();
+            if (name.endsWith("Menu") || name.startsWith("acBrowse"))
+                continue;
+            QVERIFY2(inMenus.contains(action), qPrintable(name));
+        }
+        // Top-level menus have access keys.
+        for (QAction *top : window.menuBar()->actions())
+            QVERIFY2(top->text().contains('&'), qPrintable(top->text()));
+    }
+
+    void captionsHintsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("open") << "acFileOpen" << "&Open..." << "Ctrl+O" << "File";
+        QTest::newRow("save all") << "acFileSaveAll" << "Save All" << "Ctrl+Shift+S" << "File";
+        QTest::newRow("repair word") << "acFormatRepareLastWord" << "Repare Last Word" << "Alt+Backspace" << "Format";
+        QTest::newRow("date") << "acInsertDateTime" << "&Date\\time" << "Ctrl+F5" << "Insert";
+        QTest::newRow("font") << "acViewIncFont" << "&Increase Font" << "Ctrl+Num +" << "View";
+        QTest::newRow("toolbar") << "acVisibleStandart" << "Standart" << "" << "Visible";
+        QTest::newRow("next window") << "acWindowNext" << "&Next" << "Ctrl+Tab" << "Window";
+        QTest::newRow("help") << "acHelpFileType" << "Help for Current Filetype..." << "F1" << "Help";
+    }
+
+    void captionsHintsAndShortcuts()
+    {
+        QFETCH(QString, name);
+        TfrmMain window;
+        QAction *action = window.Command(name);
+        QVERIFY(action);
+        QTEST(action->text(), "caption");
+        QTEST(ShortcutToText(action->shortcut()), "shortcut");
+        QTEST(action->property("category").toString(), "category");
+    }
+
+    void encodingTags()
+    {
+        TfrmMain window;
+        QCOMPARE(window.Command("acEncodingWin2Dos")->property("tag").toInt(), 866 * 65536 + 1251);
+        QCOMPARE(window.Command("acEncodingKoi2Win")->property("tag").toInt(), 1251 * 65536 + 20866);
+    }
+
+    void autoCheckFlipsBeforeHandler()
+    {
+        TfrmMain window;
+        QAction *statusBar = window.Command("acVisibleStatusBar");
+        window.UpdateCommands();
+        QVERIFY(statusBar->isChecked());
+        statusBar->trigger();
+        QVERIFY(!statusBar->isChecked());
+        statusBar->trigger();
+        QVERIFY(statusBar->isChecked());
+    }
+};
+
+QTEST_MAIN(tst_Commands)
+#include "tst_Commands.moc"
