@@ -1,6 +1,7 @@
 #include "encodings/SingleByteTable.h"
 
 #include "encodings/Codepage.h"
+#include "encodings/LargeBuffer.h"
 #include "encodings/Utf8.h"
 
 #include <QHash>
@@ -101,7 +102,7 @@ QByteArray TSingleByteTable::DecodeToUtf8(QByteArrayView bytes, const quint64 *h
             size += FUtf8Len[uchar(c)];
     }
     // Every character is stored as a 4-byte word; the slack keeps the last one in bounds.
-    QByteArray out(size + 4, Qt::Uninitialized);
+    QByteArray out = AllocateTextBuffer(size + 4);
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
     char *o = out.data();

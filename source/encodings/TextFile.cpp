@@ -1,6 +1,7 @@
 #include "encodings/TextFile.h"
 
 #include "encodings/Codepage.h"
+#include "encodings/LargeBuffer.h"
 #include "encodings/SingleByteTable.h"
 #include "encodings/Utf8.h"
 #include "encodings/Utf8Scan.h"
@@ -50,42 +51,58 @@ void readUtf8(TLoadedText &r, QByteArray &&bytes, bool markAlreadyRemoved)
 template<bool BigEndian>
 quint32 unitAt(const uchar *p)
 {
-    return BigEndian ? quint32(p[0]) << 8 | p[1] : quint32(p[1]) << 8 | p[0];
+    quint16 u;
+    std::memcpy(&u, p, 2);
+    if constexpr (BigEndian)
+        u = quint16(u << 8 | u >> 8);
+    return u;
 }
 
-// UTF-16 units to UTF-8 up to the first NUL; a pass to size the buffer, a pass to fill it.
+// UTF-16 units to UTF-8 up to the first NUL, in one pass. The buffer is sized for
+// the worst case; the pages never written are never touched, so they cost no memory.
 template<bool BigEndian>
 QByteArray utf16ToUtf8(const uchar *p, qsizetype units, bool &hasCr, bool &hasLf)
 {
-    qsizetype size = 0;
-    qsizetype n = 0;
-    hasCr = hasLf = false;
-    for (; n < units; ++n) {
-        const quint32 u = unitAt<BigEndian>(p + 2 * n);
-        if (u == 0)
-            break;
-        hasCr |= u == '\r';
-        hasLf |= u == '\n';
-        if (u >= 0xD800 && u <= 0xDBFF && n + 1 < units) {
-            const quint32 low = unitAt<BigEndian>(p + 2 * n + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                size += 4;
-                ++n;
-                continue;
+    QByteArray out = AllocateTextBuffer(units * 3);
+    char *o = out.data();
+    qsizetype i = 0;
+    while (i < units) {
+        // Four ASCII units at a time.
+        if (units - i >= 4) {
+            quint64 w;
+            std::memcpy(&w, p + 2 * i, 8);
+            const quint64 highBits = BigEndian ? 0x80FF80FF80FF80FFULL : 0xFF80FF80FF80FF80ULL;
+            if (!(w & highBits)) {
+                const int shift = BigEndian ? 8 : 0;
+                const char c0 = char(w >> shift), c1 = char(w >> (16 + shift)), c2 = char(w >> (32 + shift)),
+                           c3 = char(w >> (48 + shift));
+                if (c0 && c1 && c2 && c3) {
+                    o[0] = c0;
+                    o[1] = c1;
+                    o[2] = c2;
+                    o[3] = c3;
+                    o += 4;
+                    i += 4;
+                    continue;
+                }
             }
         }
-        size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-    }
-    QByteArray out(size, Qt::Uninitialized);
-    char *o = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
         quint32 u = unitAt<BigEndian>(p + 2 * i);
+        ++i;
         if (u < 0x80) {
+            if (u == 0)
+                break;
             *o++ = char(u);
             continue;
         }
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-            const quint32 low = unitAt<BigEndian>(p + 2 * i + 2);
+        if (u < 0x800) {
+            o[0] = char(0xC0 | (u >> 6));
+            o[1] = char(0x80 | (u & 0x3F));
+            o += 2;
+            continue;
+        }
+        if (u >= 0xD800 && u <= 0xDBFF && i < units) {
+            const quint32 low = unitAt<BigEndian>(p + 2 * i);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
                 ++i;
@@ -94,7 +111,10 @@ QByteArray utf16ToUtf8(const uchar *p, qsizetype units, bool &hasCr, bool &hasLf
         // Lone surrogates keep their 3-byte form and so come back on saving.
         o += Utf8::encode(u, o);
     }
-    Q_ASSERT(o == out.data() + size);
+    out.truncate(o - out.data());
+    const QByteArrayView text(out);
+    hasCr = text.contains('\r');
+    hasLf = text.contains('\n');
     return out;
 }
 
@@ -143,8 +163,18 @@ void readEightBit(TLoadedText &r, const QByteArray &bytes, int codepage, const q
     r.text = t->DecodeToUtf8(bytes, *histogram);
 }
 
+// A code page the platform cannot convert reads as the system's (or Latin-1).
+int usableCodepage(int requested)
+{
+    if (requested == cpAutoselect || IsCodepageSupported(requested))
+        return requested;
+    const int sys = SystemAnsiCodepage();
+    return IsCodepageSupported(sys) ? sys : 28591;
+}
+
 TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved)
 {
+    requested = usableCodepage(requested);
     TLoadedText r;
     r.ok = true;
     if (requested == cpUtf16LE || requested == cpUtf16BE) {
@@ -200,10 +230,10 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
             r.error = file.errorString();
             return r;
         }
-        markRemoved = got == 3 && HasUtf8Mark(QByteArrayView(head, 3))
-            && (requestedCodepage == cpUtf8 || requestedCodepage == cpAutoselect);
+        const int cp = usableCodepage(requestedCodepage);
+        markRemoved = got == 3 && HasUtf8Mark(QByteArrayView(head, 3)) && (cp == cpUtf8 || cp == cpAutoselect);
         const qint64 keep = markRemoved ? 0 : got;
-        bytes = QByteArray(size - got + keep, Qt::Uninitialized);
+        bytes = AllocateTextBuffer(size - got + keep);
         std::memcpy(bytes.data(), head, size_t(keep));
         qint64 done = keep;
         while (done < bytes.size()) {
@@ -229,6 +259,82 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
         return r;
     }
     return decode(std::move(bytes), requestedCodepage, markRemoved);
+}
+
+int DetectFileCodepage(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return 0;
+    }
+    constexpr qsizetype chunk = 256 * 1024;
+    QByteArray buffer(chunk + 4, Qt::Uninitialized);
+    char *const buf = buffer.data();
+    qsizetype carried = 0;
+    bool first = true;
+    bool multiByte = false;
+    for (;;) {
+        const qint64 n = file.read(buf + carried, chunk);
+        if (n < 0) {
+            if (error)
+                *error = file.errorString();
+            return 0;
+        }
+        const qsizetype have = carried + qsizetype(n);
+        if (first) {
+            first = false;
+            if (const int mark = ReadUtf16Mark(QByteArrayView(buf, have)))
+                return mark;
+            if (HasUtf8Mark(QByteArrayView(buf, have)))
+                return cpUtf8;
+        }
+        const bool last = n == 0 || file.atEnd();
+        // A sequence cut by the end of the piece is checked with the next piece.
+        qsizetype cut = have;
+        if (!last) {
+            for (qsizetype i = have - 1; i >= 0 && i >= have - 3; --i) {
+                const uchar c = uchar(buf[i]);
+                if (c >= 0xC0) {
+                    const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+                    if (have - i < need)
+                        cut = i;
+                    break;
+                }
+                if (c < 0x80)
+                    break;
+            }
+        }
+        const TUtf8Scan scan = ScanUtf8(QByteArrayView(buf, cut));
+        if (!scan.valid) {
+            // Not UTF-8: the Cyrillic counts over the whole file decide.
+            quint64 total[256] = {};
+            if (!file.seek(0)) {
+                if (error)
+                    *error = file.errorString();
+                return 0;
+            }
+            for (;;) {
+                const qint64 m = file.read(buf, chunk);
+                if (m <= 0)
+                    break;
+                quint64 h[256];
+                ByteHistogram(QByteArrayView(buf, m), h);
+                for (int b = 0; b < 256; ++b)
+                    total[b] += h[b];
+            }
+            return DetectCyrillicCodepage(total);
+        }
+        multiByte |= scan.multiByte;
+        if (last)
+            break;
+        carried = have - cut;
+        std::memmove(buf, buf + cut, size_t(carried));
+    }
+    // Valid UTF-8 throughout: with a multi-byte sequence it is UTF-8, without one
+    // it is plain ASCII, which gets the system code page.
+    return multiByte ? cpUtf8 : SystemAnsiCodepage();
 }
 
 QByteArray ConvertLineBreaks(QByteArrayView text, int lineBreak)

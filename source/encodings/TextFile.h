@@ -39,6 +39,10 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage);
 // The same for bytes already in memory (a file's whole contents).
 TLoadedText DecodeTextFile(QByteArray bytes, int requestedCodepage);
 
+// The code page "Autoselect" would choose for a file, read in small pieces with
+// nothing kept (for callers that want only the decision). 0 when it cannot be read.
+int DetectFileCodepage(const QString &path, QString *error = nullptr);
+
 struct TSavedText {
     QByteArray bytes;             // the complete file contents
     bool unrepresentable = false; // characters became "?": ask before writing

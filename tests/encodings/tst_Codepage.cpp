@@ -165,22 +165,32 @@ private slots:
         QCOMPARE(CodepageOfCharsetName("nonsense"), 0);
     }
 
-    // The fast UTF-8 check agrees with the byte-by-byte one on random text.
+    // The fast UTF-8 check agrees with the byte-by-byte one: valid text of random
+    // characters, with one byte changed in most rounds, at lengths that cross the
+    // check's 32-byte blocks.
     void utf8ScanMatchesReference()
     {
         QRandomGenerator rng(5);
-        const QByteArray pieces[] = {"a", "bc d", "\xD0\xBF", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC0", "\x80",
-            "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE0\x80", "\xFF", "0123456789abcdef0123"};
-        for (int round = 0; round < 3000; ++round) {
+        const quint32 ranges[][2] = {{0x20, 0x7F}, {0x80, 0x7FF}, {0x400, 0x4FF}, {0x800, 0xFFFF},
+            {0x10000, 0x10FFFF}, {0xD7F0, 0xE010}, {0xFFF0, 0x10010}};
+        for (int round = 0; round < 20000; ++round) {
             QByteArray s;
-            const int n = int(rng.bounded(40));
-            const bool clean = rng.bounded(2);
+            const int n = int(rng.bounded(90));
             for (int i = 0; i < n; ++i) {
-                const int k = int(rng.bounded(clean ? 5 : 12));
-                s += pieces[clean && k == 4 ? 11 : k];
+                const auto &r = ranges[rng.bounded(int(std::size(ranges)))];
+                const quint32 cp = r[0] + rng.bounded(r[1] - r[0]);
+                if (cp >= 0xD800 && cp <= 0xDFFF)
+                    continue;
+                s += QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1).toUtf8();
             }
-            if (!clean && rng.bounded(3) == 0 && !s.isEmpty())
-                s.chop(1);
+            if (!s.isEmpty() && rng.bounded(4) != 0) {
+                const int k = int(rng.bounded(int(s.size())));
+                static const uchar special[] = {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4,
+                    0xF5, 0xFF, 0x9F, 0xA0, 0x8F, 0x90, 0x00};
+                s[k] = char(rng.bounded(2) ? special[rng.bounded(int(std::size(special)))] : rng.bounded(256));
+                if (rng.bounded(8) == 0)
+                    s.truncate(k + 1);
+            }
             const TUtf8Scan a = ScanUtf8(s), b = ScanUtf8Reference(s);
             QVERIFY2(a.valid == b.valid, s.toHex().constData());
             if (a.valid)

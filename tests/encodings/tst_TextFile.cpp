@@ -80,6 +80,8 @@ private slots:
                                            << int(lbCRLF) << false;
         QTest::newRow("mixed breaks") << QByteArray("a\rb\n") << 1252 << 1252 << QStringLiteral("a\rb\n")
                                       << int(lbCRLF) << false;
+        QTest::newRow("unknown page reads as system page") << QByteArray("\xE0") << 12345 << 1251
+                                                           << QStringLiteral(u"а") << int(lbCRLF) << false;
         QTest::newRow("multi-byte page") << QByteArray("\x82\xA0\n") << 932 << 932 << QStringLiteral(u"あ\n")
                                          << int(lbLF) << false;
     }
@@ -88,9 +90,12 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(int, requested);
-        const TLoadedText r = LoadTextFile(writeFile(file), requested);
+        const QString path = writeFile(file);
+        const TLoadedText r = LoadTextFile(path, requested);
         QVERIFY2(r.ok, qPrintable(r.error));
         QTEST(r.codepage, "codepage");
+        if (requested == 65535)
+            QCOMPARE(DetectFileCodepage(path), r.codepage);
         QTEST(QString::fromUtf8(r.text), "text");
         QTEST(r.lineBreak, "lineBreak");
         QTEST(r.hadUtf8Bom, "bom");
@@ -99,6 +104,30 @@ private slots:
         QCOMPARE(m.text, r.text);
         QCOMPARE(m.codepage, r.codepage);
         QCOMPARE(m.hadUtf8Bom, r.hadUtf8Bom);
+    }
+
+    // The piecewise detection sees sequences cut at its piece boundaries whole.
+    void detectFileAcrossPieces_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("codepage");
+        QByteArray utf8;
+        for (int i = 0; utf8.size() < 700 * 1024; ++i)
+            utf8 += QStringLiteral(u"ёж%1 €😀 ").arg(i % 7).toUtf8();
+        QTest::newRow("UTF-8") << utf8 << 65001;
+        // Not UTF-8 after all: the continuation bytes 80..AF make it look like 866.
+        QTest::newRow("UTF-8 with a bad last byte") << utf8 + "\xE0" << 866;
+        QTest::newRow("UTF-8 cut inside a sequence") << utf8.left(utf8.size() - 2) << 866;
+        QTest::newRow("ASCII") << QByteArray(600 * 1024, 'a') << 1251;
+        QTest::newRow("KOI8-R late") << QByteArray(600 * 1024, 'a') + "\xD0\xD2\xC9" << 20866;
+    }
+
+    void detectFileAcrossPieces()
+    {
+        QFETCH(QByteArray, file);
+        const QString path = writeFile(file);
+        QTEST(DetectFileCodepage(path), "codepage");
+        QTEST(LoadTextFile(path, 65535).codepage, "codepage");
     }
 
     void missingFileFails()
