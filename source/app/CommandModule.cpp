@@ -22,7 +22,9 @@
 #include <QToolButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -228,14 +230,33 @@ bool TdmCom::ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileNa
     return true;
 }
 
+// The favourite folders show in the dialog's side bar after its standard places;
+// places the user adds or removes there change the favourites.
 void TdmCom::PrepareDialogFavorites(TTextFileDialog *dialog)
 {
-    Q_UNUSED(dialog);
+    QList<QUrl> urls = dialog->sidebarUrls();
+    dialog->setProperty("standardPlaces", QVariant::fromValue(urls));
+    if (Korvex::Options)
+        for (const QString &folder : Korvex::Options->Explorer.FavoriteFolders())
+            if (const QUrl url = QUrl::fromLocalFile(folder); !urls.contains(url))
+                urls << url;
+    dialog->setSidebarUrls(urls);
 }
 
 void TdmCom::StoreDialogFavorites(TTextFileDialog *dialog)
 {
-    Q_UNUSED(dialog);
+    if (!Korvex::Options)
+        return;
+    const QList<QUrl> standard = dialog->property("standardPlaces").value<QList<QUrl>>();
+    QStringList folders;
+    for (const QUrl &url : dialog->sidebarUrls())
+        if (!standard.contains(url) && url.isLocalFile())
+            folders << QDir::cleanPath(url.toLocalFile());
+    QStringList current;
+    for (const QString &folder : Korvex::Options->Explorer.FavoriteFolders())
+        current << QDir::cleanPath(folder);
+    if (folders != current)
+        Korvex::Options->Explorer.SetFavoriteFolders(folders);
 }
 
 // ---- shortcuts -----------------------------------------------------------------

@@ -62,12 +62,11 @@ void runEditOp(TEditOp op)
         apply(sci);
 }
 
+// Documents write their line-break style in every code page, and UTF-8 is the
+// usual code page here, so the style can be chosen for any document.
 bool lineBreakAllowed()
 {
-    if (!ActiveEditor)
-        return false;
-    const int cp = ActiveEditor->GetCodepage();
-    return cp == 65535 || cp <= 65000;
+    return bool(ActiveEditor);
 }
 
 } // namespace
