@@ -4,10 +4,13 @@
 #include "app/RecentList.h"
 #include "settings/AppXmlStorage.h"
 #include "platform/Folders.h"
+#include "platform/SystemCodepage.h"
+#include "encodings/CodepageList.h"
 #include "settings/uOptions.h"
 #include "MainWindowTestEnv.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -184,6 +187,43 @@ private slots:
         window.UpdateCommands();
         QVERIFY(!window.Command("acVisibleEdit")->isChecked());
         QVERIFY(window.Command("acVisibleStandart")->isChecked());
+    }
+
+    void insertMenusAndCombo()
+    {
+        TfrmMain window;
+        QMenu *regExp = window.Com()->popRegExp;
+        QAction *range = regExp->actions().at(1);
+        QCOMPARE(range->text(), QStringLiteral("Character inside Range\t[]"));
+        QCOMPARE(range->statusTip(), QStringLiteral("[|]"));
+        QCOMPARE(range->data().toInt(), 1);
+        // The suffixes are set again after a language change, never twice.
+        window.Com()->AppendMenuSuffixes();
+        QCOMPARE(range->text(), QStringLiteral("Character inside Range\t[]"));
+        QCOMPARE(window.Com()->popDirs->actions().at(3)->statusTip(), QStringLiteral("<@userdir>"));
+
+        QComboBox combo;
+        combo.setEditable(true);
+        TdmCom::InsertIntoCombo(&combo, range->statusTip());
+        QCOMPARE(combo.currentText(), QStringLiteral("[]"));
+        QCOMPARE(combo.lineEdit()->cursorPosition(), 1);
+        TdmCom::InsertIntoCombo(&combo, "\\d");
+        QCOMPARE(combo.currentText(), QStringLiteral("[\\d]"));
+        QCOMPARE(combo.lineEdit()->cursorPosition(), 3);
+    }
+
+    void encodingChoices()
+    {
+        TfrmMain window;
+        Korvex::BuildCodepageList();
+        window.Com()->BuildEncodingChoices();
+        const TdmCom::TEncodingChoices choices = window.Com()->EncodingChoices();
+        QCOMPARE(choices.size(), 4);
+        QCOMPARE(choices.at(0), qMakePair(QStringLiteral("Autoselect"), 65535));
+        QCOMPARE(choices.at(1).second, Korvex::SystemAnsiCodepage());
+        QCOMPARE(choices.at(1).first, QStringLiteral("Default (%1)").arg(Korvex::SystemAnsiCodepage()));
+        QCOMPARE(choices.at(2), qMakePair(QString(), 0));
+        QCOMPARE(choices.at(3), qMakePair(QStringLiteral("Edit..."), 0));
     }
 };
 
