@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "app/QNToolTipManager.h"
 #include "app/RecentList.h"
+#include "app/TextFileDialog.h"
 #include "settings/AppXmlStorage.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
@@ -224,6 +225,22 @@ private slots:
         QCOMPARE(choices.at(1).first, QStringLiteral("Default (%1)").arg(Korvex::SystemAnsiCodepage()));
         QCOMPARE(choices.at(2), qMakePair(QString(), 0));
         QCOMPARE(choices.at(3), qMakePair(QStringLiteral("Edit..."), 0));
+
+        // The dialogs' box: a user list between separators; separators never stay selected.
+        TdmCom::TEncodingChoices withUser = choices;
+        withUser.insert(3, qMakePair(QStringLiteral("Cyrillic (DOS)"), 866));
+        withUser.insert(4, qMakePair(QString(), 0));
+        TTextFileDialog dialog(&window, QFileDialog::AcceptOpen);
+        dialog.SetChoices(withUser);
+        QComboBox *box = dialog.CodepageBox();
+        QCOMPARE(box->count(), 4); // Autoselect, Default, separator, Cyrillic (DOS)
+        dialog.SelectCodepage(866);
+        QCOMPARE(dialog.SelectedCodepage(), 866);
+        box->setCurrentIndex(2);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(dialog.SelectedCodepage(), 65535);
+        dialog.SelectCodepage(0);
+        QCOMPARE(box->currentIndex(), 0);
     }
 };
 
