@@ -9,6 +9,7 @@
 // memory a load takes (measured in a child process).
 
 #include "encodings/Codepage.h"
+#include "encodings/LargeBuffer.h"
 #include "encodings/SingleByteTable.h"
 #include "encodings/TextFile.h"
 #include "encodings/Utf8Scan.h"
@@ -29,12 +30,14 @@ using namespace Korvex;
 
 namespace {
 
-QByteArray readFile(const QString &path)
+// A plain read of the whole file; hugePages gives the buffer the same kernel
+// advice the load pipeline gives its own, so the two compare like for like.
+QByteArray readFile(const QString &path, bool hugePages = false)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
-    QByteArray b(f.size(), Qt::Uninitialized);
+    QByteArray b = hugePages ? AllocateTextBuffer(f.size()) : QByteArray(f.size(), Qt::Uninitialized);
     qint64 done = 0;
     while (done < b.size()) {
         const qint64 n = f.read(b.data() + done, b.size() - done);
@@ -184,7 +187,7 @@ int main(int argc, char **argv)
     };
     const bool haveUchardet = QFile::exists(QStringLiteral("/usr/bin/uchardet"));
     std::printf("Load pipeline, %lld MB of Russian text per 8-bit file, best of 3 (CPU ms)\n", mb);
-    std::printf("%-10s %7s %8s %8s %8s %8s %9s %8s %8s %8s %8s\n", "file", "MB", "read", "load", "load/rd",
+    std::printf("%-10s %7s %8s %8s %8s %8s %8s %9s %8s %8s %8s %8s\n", "file", "MB", "read", "readHP", "load", "ld/rdHP",
         "iconv", "ld/iconv", "detect", "uchardet", "det/uch", "peakMem");
     bool allMet = true;
     for (const Case &c : cases) {
@@ -200,6 +203,7 @@ int main(int argc, char **argv)
         const double fileMb = QFileInfo(path).size() / 1048576.0;
         volatile qsizetype sink = 0;
         const double tRead = bestOf(3, [&] { sink = readFile(path).size(); });
+        const double tReadHp = bestOf(3, [&] { sink = readFile(path, true).size(); });
         int detected = 0;
         const double tLoad = bestOf(3, [&] {
             const TLoadedText r = LoadTextFile(path, cpAutoselect);
@@ -220,9 +224,9 @@ int main(int argc, char **argv)
         }
         qsizetype textSize = 0;
         const double peak = peakLoadMb(QCoreApplication::applicationFilePath(), path, &textSize);
-        const double loadVsRead = tLoad / tRead, loadVsIconv = tLoad / tIconv, detVsUch = tUch > 0 ? tDetect / tUch : -1;
-        std::printf("%-10s %7.1f %8.1f %8.1f %8.2f %8.1f %9.2f %8.1f %8.1f %8.3f %7.0fMB  (%.2fx file, %.2fx text)%s\n",
-            c.label, fileMb, tRead, tLoad, loadVsRead, tIconv, loadVsIconv, tDetect, tUch, detVsUch, peak,
+        const double loadVsRead = tLoad / tReadHp, loadVsIconv = tLoad / tIconv, detVsUch = tUch > 0 ? tDetect / tUch : -1;
+        std::printf("%-10s %7.1f %8.1f %8.1f %8.1f %8.2f %8.1f %9.2f %8.1f %8.1f %8.3f %7.0fMB  (%.2fx file, %.2fx text)%s\n",
+            c.label, fileMb, tRead, tReadHp, tLoad, loadVsRead, tIconv, loadVsIconv, tDetect, tUch, detVsUch, peak,
             peak / fileMb, peak * 1048576.0 / std::max<qsizetype>(textSize, 1),
             detected == c.codepage && decided == c.codepage ? "" : "  WRONG CODE PAGE");
         if (detected != c.codepage || decided != c.codepage)
@@ -234,7 +238,8 @@ int main(int argc, char **argv)
         if (tUch > 0 && detVsUch >= 1.0)
             allMet = false;
     }
-    std::printf("\nTargets: UTF-8 load/rd <= 2; 8-bit (and UTF-16) ld/iconv < 1; det/uch < 1; peak memory about two copies"
+    std::printf("\nread: into a plain buffer; readHP: into a buffer advised for huge pages as the load's are.\n"
+                "Targets: UTF-8 ld/rdHP <= 2; 8-bit (and UTF-16) ld/iconv < 1; det/uch < 1; peak memory about two copies"
                 " of the text.\n%s\n", allMet ? "All speed targets met." : "Some speed target NOT met.");
     return allMet ? 0 : 2;
 }

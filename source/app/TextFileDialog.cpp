@@ -29,7 +29,14 @@ void TTextFileDialog::SetChoices(const TChoices &choices)
     FChoices = choices;
     QSignalBlocker block(cbCodepage);
     cbCodepage->clear();
-    for (const auto &choice : choices) {
+    // The last choice ("Edit...") opens the Select Encodings dialog, which does not
+    // exist yet; it and the separator before it are left out until it does.
+    TChoices shown = choices;
+    if (!shown.isEmpty())
+        shown.removeLast();
+    while (!shown.isEmpty() && shown.constLast().first.isEmpty())
+        shown.removeLast();
+    for (const auto &choice : std::as_const(shown)) {
         if (choice.first.isEmpty())
             cbCodepage->insertSeparator(cbCodepage->count());
         else

@@ -163,6 +163,22 @@ void readEightBit(TLoadedText &r, const QByteArray &bytes, int codepage, const q
     r.text = t->DecodeToUtf8(bytes, *histogram);
 }
 
+// The end of the last complete UTF-8 sequence in buf[begin, end): a sequence cut
+// by the end of a piece is checked together with the next piece.
+qsizetype completeSequencesEnd(const char *buf, qsizetype begin, qsizetype end)
+{
+    for (qsizetype i = end - 1; i >= begin && i >= end - 3; --i) {
+        const uchar c = uchar(buf[i]);
+        if (c >= 0xC0) {
+            const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return end - i < need ? i : end;
+        }
+        if (c < 0x80)
+            break;
+    }
+    return end;
+}
+
 // A code page the platform cannot convert reads as the system's (or Latin-1).
 int usableCodepage(int requested)
 {
@@ -172,7 +188,7 @@ int usableCodepage(int requested)
     return IsCodepageSupported(sys) ? sys : 28591;
 }
 
-TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved)
+TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved, const TUtf8Scan *prescan = nullptr)
 {
     requested = usableCodepage(requested);
     TLoadedText r;
@@ -187,7 +203,7 @@ TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved)
         } else if (HasUtf8Mark(bytes)) {
             readUtf8(r, std::move(bytes), false);
         } else {
-            const TUtf8Scan scan = ScanUtf8(bytes);
+            const TUtf8Scan scan = prescan ? *prescan : ScanUtf8(bytes);
             if (scan.valid && scan.multiByte) {
                 readUtf8(r, std::move(bytes), false);
             } else {
@@ -219,6 +235,9 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
     }
     QByteArray bytes;
     bool markRemoved = false;
+    bool scanWhileReading = false;
+    TUtf8Scan scan;
+    qsizetype scanned = 0;
     const qint64 size = file.isSequential() ? 0 : file.size();
     if (size > 0) {
         // The first bytes are read apart so that a UTF-8 mark never has to be cut
@@ -235,9 +254,13 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
         const qint64 keep = markRemoved ? 0 : got;
         bytes = AllocateTextBuffer(size - got + keep);
         std::memcpy(bytes.data(), head, size_t(keep));
+        // Autoselect needs to know whether the file is UTF-8: each piece is checked
+        // right after it is read, while it is still in the cache.
+        const QByteArrayView headView(head, got);
+        scanWhileReading = cp == cpAutoselect && !markRemoved && !ReadUtf16Mark(headView);
         qint64 done = keep;
         while (done < bytes.size()) {
-            const qint64 n = file.read(bytes.data() + done, bytes.size() - done);
+            const qint64 n = file.read(bytes.data() + done, std::min<qint64>(bytes.size() - done, 512 * 1024));
             if (n < 0) {
                 TLoadedText r;
                 r.error = file.errorString();
@@ -246,6 +269,13 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
             if (n == 0)
                 break; // the file shrank meanwhile
             done += n;
+            if (scanWhileReading && scan.valid) {
+                const qsizetype cut = completeSequencesEnd(bytes.constData(), scanned, done);
+                const TUtf8Scan piece = ScanUtf8(QByteArrayView(bytes.constData() + scanned, cut - scanned));
+                scan.valid = piece.valid;
+                scan.multiByte |= piece.multiByte;
+                scanned = cut;
+            }
         }
         bytes.truncate(done);
     }
@@ -258,7 +288,12 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
         r.error = file.errorString();
         return r;
     }
-    return decode(std::move(bytes), requestedCodepage, markRemoved);
+    if (scanWhileReading && scan.valid && scanned < bytes.size()) {
+        const TUtf8Scan tail = ScanUtf8(QByteArrayView(bytes).sliced(scanned));
+        scan.valid = tail.valid;
+        scan.multiByte |= tail.multiByte;
+    }
+    return decode(std::move(bytes), requestedCodepage, markRemoved, scanWhileReading ? &scan : nullptr);
 }
 
 int DetectFileCodepage(const QString &path, QString *error)
@@ -291,21 +326,7 @@ int DetectFileCodepage(const QString &path, QString *error)
                 return cpUtf8;
         }
         const bool last = n == 0 || file.atEnd();
-        // A sequence cut by the end of the piece is checked with the next piece.
-        qsizetype cut = have;
-        if (!last) {
-            for (qsizetype i = have - 1; i >= 0 && i >= have - 3; --i) {
-                const uchar c = uchar(buf[i]);
-                if (c >= 0xC0) {
-                    const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-                    if (have - i < need)
-                        cut = i;
-                    break;
-                }
-                if (c < 0x80)
-                    break;
-            }
-        }
+        const qsizetype cut = last ? have : completeSequencesEnd(buf, 0, have);
         const TUtf8Scan scan = ScanUtf8(QByteArrayView(buf, cut));
         if (!scan.valid) {
             // Not UTF-8: the Cyrillic counts over the whole file decide.

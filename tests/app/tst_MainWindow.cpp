@@ -2,12 +2,16 @@
 #include "app/MainForm.h"
 #include "app/QNToolTipManager.h"
 #include "app/RecentList.h"
+#include "app/TextFileDialog.h"
 #include "settings/AppXmlStorage.h"
 #include "platform/Folders.h"
+#include "platform/SystemCodepage.h"
+#include "encodings/CodepageList.h"
 #include "settings/uOptions.h"
 #include "MainWindowTestEnv.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -184,6 +188,59 @@ private slots:
         window.UpdateCommands();
         QVERIFY(!window.Command("acVisibleEdit")->isChecked());
         QVERIFY(window.Command("acVisibleStandart")->isChecked());
+    }
+
+    void insertMenusAndCombo()
+    {
+        TfrmMain window;
+        QMenu *regExp = window.Com()->popRegExp;
+        QAction *range = regExp->actions().at(1);
+        QCOMPARE(range->text(), QStringLiteral("Character inside Range\t[]"));
+        QCOMPARE(range->statusTip(), QStringLiteral("[|]"));
+        QCOMPARE(range->data().toInt(), 1);
+        // The suffixes are set again after a language change, never twice.
+        window.Com()->AppendMenuSuffixes();
+        QCOMPARE(range->text(), QStringLiteral("Character inside Range\t[]"));
+        QCOMPARE(window.Com()->popDirs->actions().at(3)->statusTip(), QStringLiteral("<@userdir>"));
+
+        QComboBox combo;
+        combo.setEditable(true);
+        TdmCom::InsertIntoCombo(&combo, range->statusTip());
+        QCOMPARE(combo.currentText(), QStringLiteral("[]"));
+        QCOMPARE(combo.lineEdit()->cursorPosition(), 1);
+        TdmCom::InsertIntoCombo(&combo, "\\d");
+        QCOMPARE(combo.currentText(), QStringLiteral("[\\d]"));
+        QCOMPARE(combo.lineEdit()->cursorPosition(), 3);
+    }
+
+    void encodingChoices()
+    {
+        TfrmMain window;
+        Korvex::BuildCodepageList();
+        window.Com()->BuildEncodingChoices();
+        const TdmCom::TEncodingChoices choices = window.Com()->EncodingChoices();
+        QCOMPARE(choices.size(), 4);
+        QCOMPARE(choices.at(0), qMakePair(QStringLiteral("Autoselect"), 65535));
+        QCOMPARE(choices.at(1).second, Korvex::SystemAnsiCodepage());
+        QCOMPARE(choices.at(1).first, QStringLiteral("Default (%1)").arg(Korvex::SystemAnsiCodepage()));
+        QCOMPARE(choices.at(2), qMakePair(QString(), 0));
+        QCOMPARE(choices.at(3), qMakePair(QStringLiteral("Edit..."), 0));
+
+        // The dialogs' box: a user list between separators; separators never stay selected.
+        TdmCom::TEncodingChoices withUser = choices;
+        withUser.insert(3, qMakePair(QStringLiteral("Cyrillic (DOS)"), 866));
+        withUser.insert(4, qMakePair(QString(), 0));
+        TTextFileDialog dialog(&window, QFileDialog::AcceptOpen);
+        dialog.SetChoices(withUser);
+        QComboBox *box = dialog.CodepageBox();
+        QCOMPARE(box->count(), 4); // Autoselect, Default, separator, Cyrillic (DOS)
+        dialog.SelectCodepage(866);
+        QCOMPARE(dialog.SelectedCodepage(), 866);
+        box->setCurrentIndex(2);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(dialog.SelectedCodepage(), 65535);
+        dialog.SelectCodepage(0);
+        QCOMPARE(box->currentIndex(), 0);
     }
 };
 
