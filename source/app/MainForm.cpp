@@ -88,6 +88,10 @@ void TfrmMain::connectOptions()
 TfrmMain::~TfrmMain()
 {
     FDestroying = true;
+    // Document windows still open are torn down with the area; their activation
+    // changes must not reach this half-destroyed window.
+    if (FMdiArea)
+        FMdiArea->disconnect(this);
     qApp->removeEventFilter(this);
     if (frmMain == this)
         frmMain = nullptr;
