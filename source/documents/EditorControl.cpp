@@ -46,6 +46,7 @@ TEditorControl::TEditorControl(QWidget *parent)
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    viewport()->installEventFilter(this);
     restrictNotifications();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
 }
@@ -245,7 +246,7 @@ void TEditorControl::keyPressEvent(QKeyEvent *event)
 void TEditorControl::contextMenuEvent(QContextMenuEvent *event)
 {
     if (event->reason() == QContextMenuEvent::Mouse)
-        MoveCaretToPoint(viewport()->mapFrom(this, event->pos()));
+        MoveCaretToPoint(event->pos()); // mouse menus arrive through the viewport, in its coordinates
     emit contextMenuAt(event->globalPos());
     event->accept();
 }
@@ -263,29 +264,34 @@ QStringList localFiles(const QMimeData *mime)
 }
 } // namespace
 
-void TEditorControl::dragEnterEvent(QDragEnterEvent *event)
+bool TEditorControl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!localFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
-        QsciScintilla::dragEnterEvent(event);
-}
-
-void TEditorControl::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (!localFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
-        QsciScintilla::dragMoveEvent(event);
-}
-
-void TEditorControl::dropEvent(QDropEvent *event)
-{
-    const QStringList files = localFiles(event->mimeData());
-    if (files.isEmpty()) {
-        QsciScintilla::dropEvent(event);
-        return;
+    // Files dropped on the text are opened, not inserted; the viewport sees the
+    // drag first, so the control's own text dragging never gets them.
+    if (watched == viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (!localFiles(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList files = localFiles(drop->mimeData());
+            if (!files.isEmpty()) {
+                drop->acceptProposedAction();
+                emit filesDropped(files);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
     }
-    event->acceptProposedAction();
-    emit filesDropped(files);
+    return QsciScintilla::eventFilter(watched, event);
 }

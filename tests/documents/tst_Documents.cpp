@@ -7,6 +7,9 @@
 #include "documents/PromptService.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -380,6 +383,48 @@ private slots:
         ActiveEditor->Close();
         QCOMPARE(EditorManager->GetCount(), 0);
         QVERIFY(!ActiveEditor);
+    }
+
+    void droppedFilesOpenInOrder()
+    {
+        writeFile(path("d1.txt"), "1");
+        writeFile(path("d2.txt"), "2");
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path("d1.txt")), QUrl::fromLocalFile(path("d2.txt"))});
+        QsciScintilla *se = ActiveEditor->GetEditControl();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(se->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(se->viewport(), &drop);
+        QCOMPARE(titles(), (QStringList{"noname1", "d1.txt", "d2.txt"}));
+        QCOMPARE(se->text(), QString("x")); // the names were not inserted as text
+    }
+
+    void rightClickMovesCaretOutsideSelection()
+    {
+        writeFile(path("m.txt"), "first line\nsecond line\n");
+        QVERIFY(EditorManager->OpenFileAuto(path("m.txt")));
+        QsciScintilla *se = ActiveEditor->GetEditControl();
+        auto pointOf = [se](int line, int index) {
+            const long pos = se->positionFromLineIndex(line, index);
+            return QPoint(int(se->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)),
+                          int(se->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 2);
+        };
+        se->setSelection(0, 0, 0, 5);
+        // Inside the selection: it stays.
+        QContextMenuEvent inside(QContextMenuEvent::Mouse, pointOf(0, 2), se->viewport()->mapToGlobal(pointOf(0, 2)));
+        QApplication::sendEvent(se->viewport(), &inside);
+        QVERIFY(se->hasSelectedText());
+        // Outside: the caret moves there.
+        QContextMenuEvent outside(QContextMenuEvent::Mouse, pointOf(1, 3), se->viewport()->mapToGlobal(pointOf(1, 3)));
+        QApplication::sendEvent(se->viewport(), &outside);
+        int line = -1, index = -1;
+        se->getCursorPosition(&line, &index);
+        QCOMPARE(line, 1);
+        QCOMPARE(index, 3);
     }
 
     void htmlPreviewFile()
