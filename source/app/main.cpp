@@ -49,6 +49,8 @@ int main(int argc, char *argv[])
     int rc = 0;
     {
         TfrmMain window;
+        if (window.IsEnding())
+            return 0; // handed over to the running instance: no window, nothing written
         // The command line is looked at once, at the first show.
         const TStartCommand start = ParseStartCommand(arguments);
         if (start.Kind == TStartKind::skRemoveAssociations) {

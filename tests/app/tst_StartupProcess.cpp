@@ -2,6 +2,8 @@
 // KORVEX_STARTUP_BENCH makes a shown main window print "first-shown-ms" and end,
 // so a window that should not appear is caught and no run hangs.
 
+#include "platform/Registry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -36,6 +38,32 @@ private:
 
     QString DataFolder() const { return FHome.filePath(QStringLiteral("config/Quorant/Korvex")); }
 
+    void WriteOneInstance(bool on)
+    {
+        QDir().mkpath(DataFolder());
+        QFile f(DataFolder() + QStringLiteral("/options.xml"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration><App><OneInstance>")
+                + (on ? "TRUE" : "FALSE") + "</OneInstance></App></Configuration>\n");
+    }
+
+    static qint64 RecordedHandle()
+    {
+        Korvex::TRegistry reg;
+        if (!reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Quorant\\Korvex")))
+            return -1;
+        return reg.ReadInteger(QStringLiteral("Handle"), -1);
+    }
+
+    static void Stop(QProcess *p)
+    {
+        p->terminate();
+        if (!p->waitForFinished(5000)) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -43,6 +71,50 @@ private slots:
         QDir().mkpath(FHome.filePath(QStringLiteral("run")));
         QFile::setPermissions(FHome.filePath(QStringLiteral("run")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // This process reads the registry the programs write.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FHome.filePath(QStringLiteral("config"))));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(FHome.filePath(QStringLiteral("etc"))));
+    }
+
+    // Single-instance mode on: a second start hands its file to the running instance
+    // and ends without a window.
+    void secondStartHandsOver()
+    {
+        WriteOneInstance(true);
+        auto first = Korvex({}, false);
+        QVERIFY(first->waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(RecordedHandle(), first->processId(), 30000);
+        QFile file(FHome.filePath(QStringLiteral("note.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        auto second = Korvex({QStringLiteral("note.txt")});
+        QVERIFY(second->waitForFinished(30000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY2(!second->readAllStandardOutput().contains("first-shown-ms"), "the second start showed a window");
+        const bool running = first->state() == QProcess::Running;
+        const qint64 handle = RecordedHandle();
+        const qint64 firstPid = first->processId();
+        Stop(first.get());
+        QVERIFY(running);
+        QCOMPARE(handle, firstPid);
+    }
+
+    // Single-instance mode off: the second start runs on its own and records itself.
+    void oneInstanceOffRunsEveryStart()
+    {
+        WriteOneInstance(false);
+        auto first = Korvex({}, false);
+        QVERIFY(first->waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(RecordedHandle(), first->processId(), 30000);
+        auto second = Korvex({});
+        QVERIFY(second->waitForStarted(10000));
+        const qint64 secondPid = second->processId();
+        QVERIFY(second->waitForFinished(30000));
+        const bool shown = second->readAllStandardOutput().contains("first-shown-ms");
+        Stop(first.get());
+        QVERIFY(shown);
+        QCOMPARE(RecordedHandle(), secondPid); // overwritten, and left when it ended
     }
 
     void plainStartShowsTheWindow()
