@@ -414,9 +414,21 @@ void TfrmMain::newDocumentWindow()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
         if (keyFilter(watched, event))
             return true;
+        break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        // Typing and clicking change what the toolbar buttons may do.
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
+            FIdleUpdate->start();
+        break;
+    default:
+        break;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

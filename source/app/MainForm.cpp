@@ -16,8 +16,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <Qsci/qsciscintilla.h>
@@ -54,8 +56,13 @@ TfrmMain::TfrmMain(QWidget *parent)
     formCreate();
     if (FEnding)
         return;
+    FIdleUpdate = new QTimer(this);
+    FIdleUpdate->setSingleShot(true);
+    FIdleUpdate->setInterval(50);
+    connect(FIdleUpdate, &QTimer::timeout, this, &TfrmMain::UpdateCommands);
     qApp->installEventFilter(this);
     connectOptions();
+    ApplyLargeIcons();
     UpdateCommands();
 }
 
@@ -75,11 +82,16 @@ void TfrmMain::connectOptions()
     };
     connect(options, &TOptions::WordWrapChanged, this, applyToDocuments);
     connect(options, &TOptions::ViewAllCharsChanged, this, applyToDocuments);
+    connect(options, &TOptions::LargeIconsChanged, this, &TfrmMain::ApplyLargeIcons);
 }
 
 TfrmMain::~TfrmMain()
 {
     FDestroying = true;
+    // Document windows still open are torn down with the area; their activation
+    // changes must not reach this half-destroyed window.
+    if (FMdiArea)
+        FMdiArea->disconnect(this);
     qApp->removeEventFilter(this);
     if (frmMain == this)
         frmMain = nullptr;
@@ -265,6 +277,15 @@ void TfrmMain::ApplyTopMost()
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (shown)
         show();
+}
+
+void TfrmMain::ApplyLargeIcons()
+{
+    const bool large = Korvex::Options && Korvex::Options->Customize.LargeIcons();
+    const int normal = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbBrowse})
+        if (bar)
+            bar->setIconSize(QSize(large ? 24 : normal, large ? 24 : normal));
 }
 
 void TfrmMain::AddPanel(QDockWidget *panel, Qt::DockWidgetArea area)

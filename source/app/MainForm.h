@@ -13,6 +13,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTabBar;
+class QTimer;
 class QToolBar;
 class TCommandList;
 class TdmCom;
@@ -65,6 +66,8 @@ public:
     bool IsSingleDocumentInterface() const;
     // Applies App.TopMost to the window.
     void ApplyTopMost();
+    // Customize.LargeIcons: 24-pixel toolbar icons.
+    void ApplyLargeIcons();
 
     // Document services of the command module.
     int AllocateUntitledNumber() override;
@@ -164,6 +167,7 @@ private:
     QAction *FTemplatesAnchor = nullptr;
     QList<QDockWidget *> FPanels;
     QPointer<QAction> FPendingShared;
+    QTimer *FIdleUpdate = nullptr;
     bool FDestroying = false;
     bool FUpdatingTabs = false;
     bool FLayoutRestored = false;

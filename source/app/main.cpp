@@ -3,6 +3,7 @@
 #include "app/KorvexApplication.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
+#include "documents/EditorFactory.h"
 #include "documents/uEditAppIntfs.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
     SetErrorLog(ErrorLogPath(Folders::ProgramFolder(), Folders::DataFolder()), ProgramVersion());
     auto options = std::make_unique<TOptions>();
     Options = options.get();
+    InitializeEditorManager();
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     int rc = 0;

@@ -1,0 +1,20 @@
+#include "documents/DocumentOptions.h"
+
+#include "settings/uOptions.h"
+
+// Without a settings object (tools, tests) the built-in defaults apply.
+namespace Korvex::DocumentOptions {
+
+bool WordWrap() { return Options && Options->Editor.WordWrap(); }
+
+bool ViewAllChars() { return Options && Options->Editor.ViewAllChars(); }
+
+bool SingleDocumentInterface() { return Options && Options->App.IntType == TInterfaceType::itSDI; }
+
+bool AutoCodepage() { return Options && Options->Codepage.Auto; }
+
+bool FirstWindowMaximized() { return !Options || Options->App.FormState == TWindowState::wsMaximized; }
+
+QString DateTimeFormat() { return Options ? Options->Editor.DateTimeFormat : QString(); }
+
+} // namespace Korvex::DocumentOptions

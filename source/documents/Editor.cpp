@@ -1,0 +1,510 @@
+#include "documents/Editor.h"
+
+#include "documents/DocumentHost.h"
+#include "documents/DocumentOptions.h"
+#include "documents/EditorControl.h"
+#include "documents/EditorForm.h"
+#include "documents/PromptService.h"
+#include "encodings/Codepage.h"
+#include "encodings/CodepageList.h"
+#include "encodings/TextFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/SystemCodepage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QUrl>
+#include <QWebEngineView>
+
+namespace {
+
+// Above this size a text opens without styling, lexer and wrapping.
+constexpr qsizetype LargeFileThreshold = 20 * 1024 * 1024;
+
+int scintillaEolMode(TLineBreak lineBreak)
+{
+    switch (lineBreak) {
+    case TLineBreak::lbLF:
+        return QsciScintillaBase::SC_EOL_LF;
+    case TLineBreak::lbCR:
+        return QsciScintillaBase::SC_EOL_CR;
+    case TLineBreak::lbCRLF:
+        break;
+    }
+    return QsciScintillaBase::SC_EOL_CRLF;
+}
+
+bool managerLocked() { return EditorManager && EditorManager->IsLocked(); }
+
+} // namespace
+
+TEditor::TEditor(TfrmEditor *form)
+    : Form(form)
+{
+    Q_ASSERT_X(form, "source/EditorForm", "a document needs its window");
+}
+
+TEditor::~TEditor() { deletePreviewFile(); }
+
+TEditorControl *TEditor::control() const { return Form ? Form->SE : nullptr; }
+
+QsciScintilla *TEditor::GetEditControl() const { return control(); }
+
+TfrmEditor *TEditor::GetForm() const { return Form; }
+
+bool TEditor::IsModified() const { return control() && control()->isModified(); }
+
+bool TEditor::IsFavorite() const
+{
+    // The favourites list arrives with the position history.
+    return false;
+}
+
+QString TEditor::GetTitle() const
+{
+    if (!FFileName.isEmpty())
+        return QFileInfo(FFileName).fileName();
+    if (FUntitledNumber < 0 && DocumentHost)
+        FUntitledNumber = DocumentHost->AllocateUntitledNumber();
+    return QStringLiteral("noname%1").arg(FUntitledNumber);
+}
+
+int TEditor::GetImageIndex() const
+{
+    // The system image list has no counterpart here; the tab bar takes the
+    // file's icon from the file name itself.
+    return 0;
+}
+
+QString TEditor::GetDisplayPath() const { return FFileName.isEmpty() ? GetTitle() : FFileName; }
+
+TMarks *TEditor::GetMarks() const { return nullptr; }
+
+void TEditor::SetMarks(const TMarks &) {}
+
+void TEditor::releaseUntitledNumber()
+{
+    if (FUntitledNumber >= 0 && DocumentHost)
+        DocumentHost->ReleaseUntitledNumber(FUntitledNumber);
+    FUntitledNumber = -1;
+}
+
+void TEditor::SetFileName(const QString &fileName)
+{
+    if (fileName != FFileName) {
+        if (CurrentProject) {
+            QStringList &files = CurrentProject->GetFiles();
+            const int i = files.indexOf(FFileName.isEmpty() ? GetTitle() : FFileName);
+            if (i >= 0 && !fileName.isEmpty())
+                files[i] = fileName;
+        }
+        FFileName = fileName;
+        if (!fileName.isEmpty()) {
+            FTypeHint.clear();
+            releaseUntitledNumber();
+        }
+        if (DocumentHost)
+            DocumentHost->UpdateTab(this);
+    }
+    UpdateStatus();
+}
+
+void TEditor::SetTypeHint(const QString &typeHint)
+{
+    FTypeHint = typeHint;
+    if (!typeHint.isEmpty())
+        SetFileName(QString());
+}
+
+void TEditor::SetHighlighter(TQNHighlighter *highlighter)
+{
+    FHighlighter = highlighter;
+    RefreshStatusBar();
+}
+
+void TEditor::SetLineBreak(TLineBreak lineBreak)
+{
+    FLineBreak = lineBreak;
+    if (control())
+        control()->SetEolStyle(scintillaEolMode(lineBreak));
+}
+
+void TEditor::SetCodepage(TCodepage codepage)
+{
+    FCodepage = codepage;
+    RefreshStatusBar();
+}
+
+bool TEditor::CanEdit() const { return FViewMode == TViewMode::vmEditor && !FReadMode; }
+
+void TEditor::SetReadMode(bool readMode)
+{
+    FReadMode = readMode;
+    if (control()) {
+        control()->SetReadMode(readMode);
+        if (readMode)
+            control()->setCaretLineVisible(false);
+    }
+}
+
+// ---- activation, caption and status bar
+
+void TEditor::Activate()
+{
+    if (!Form)
+        return;
+    if (QMdiSubWindow *sub = Form->SubWindow()) {
+        if (!sub->isVisible()) {
+            if (Korvex::DocumentOptions::FirstWindowMaximized() && EditorManager && EditorManager->GetCount() == 0)
+                sub->showMaximized();
+            else
+                sub->show();
+        }
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    }
+    // The area does not activate while it is hidden (start-up, tests): the
+    // document still has to become the active one.
+    if (!FActive || ActiveEditor.get() != static_cast<IEditor *>(this))
+        DoActivate();
+}
+
+void TEditor::DoActivate()
+{
+    FActive = true;
+    SetActiveDocument(shared_from_this());
+    if (DocumentHost)
+        DocumentHost->SelectFileType(FTypeHint.isEmpty() ? FFileName : FTypeHint);
+    SetViewMode(FViewMode);
+    UpdateStatus();
+    if (DocumentHost)
+        DocumentHost->SelectActiveTab();
+}
+
+void TEditor::DoDeactivate()
+{
+    FActive = false;
+    if (DocumentHost)
+        DocumentHost->SetApplicationTitle(QStringLiteral("Korvex"));
+}
+
+void TEditor::UpdateStatus()
+{
+    RefreshCaption();
+    RefreshStatusBar();
+}
+
+void TEditor::RefreshCaption()
+{
+    if (managerLocked() || !Form)
+        return;
+    QString caption = GetTitle();
+    if (CurrentProject && CurrentProject->HasProject() && !FFileName.isEmpty()
+        && CurrentProject->ContainsFile(FFileName))
+        caption = CurrentProject->GetProjectName() + QStringLiteral("::") + caption;
+    if (IsModified())
+        caption += QLatin1Char('*');
+    Form->setWindowTitle(caption);
+    if (QMdiSubWindow *sub = Form->SubWindow())
+        sub->setWindowTitle(caption);
+    if (!DocumentHost)
+        return;
+    if (ActiveEditor.get() == static_cast<IEditor *>(this))
+        DocumentHost->SetApplicationTitle(QStringLiteral("%1 - %2").arg(caption, QStringLiteral("Korvex")));
+    DocumentHost->UpdateTab(this);
+}
+
+void TEditor::RefreshStatusBar()
+{
+    if (managerLocked() || !DocumentHost || !control() || ActiveEditor.get() != static_cast<IEditor *>(this))
+        return;
+    TEditorControl *se = control();
+    DocumentHost->SetStatusText(0, QStringLiteral("%1 : %2").arg(se->CaretLine()).arg(se->CaretColumn()));
+    uint code = se->CharCodeAtCaret();
+    if (code && Korvex::IsSingleByteCodepage(FCodepage)) {
+        // An 8-bit code page shows the character's byte in that page.
+        const QByteArray byte = Korvex::EncodeFromUtf8(se->Utf8CharAtCaret(), FCodepage).bytes;
+        code = byte.isEmpty() ? 0 : uchar(byte.at(0));
+    }
+    DocumentHost->SetStatusText(1, QString::asprintf("$%.2X (%.3u)", code, code));
+    const QString codepageName = Korvex::CodepageList().NameOf(FCodepage);
+    if (!codepageName.isEmpty())
+        DocumentHost->SetStatusText(2, codepageName);
+    DocumentHost->SetStatusText(3, se->IsLargeFile() ? QStringLiteral("Large file mode") : QString());
+    DocumentHost->SetStatusText(4, QDir::toNativeSeparators(FFileName));
+}
+
+// ---- view mode and HTML preview
+
+void TEditor::deletePreviewFile()
+{
+    if (!FPreviewFile.isEmpty())
+        QFile::remove(FPreviewFile);
+    FPreviewFile.clear();
+}
+
+bool TEditor::writePreviewFile()
+{
+    deletePreviewFile();
+    const QString folder = FFileName.isEmpty() ? QDir::tempPath() : QFileInfo(FFileName).absolutePath();
+    const QString name = QStringLiteral("korvx%1.html")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz")));
+    const QString path = QDir(folder).filePath(name);
+    const Korvex::WriteResult written = Korvex::WriteFileAtomic(path, control()->Utf8View().toByteArray());
+    if (!written.ok) {
+        if (DocumentHost)
+            DocumentHost->ShowNotification(written.error);
+        return false;
+    }
+    FPreviewFile = path;
+    return true;
+}
+
+void TEditor::SetViewMode(TViewMode mode)
+{
+    FViewMode = mode;
+    if (!Form)
+        return;
+    if (mode == TViewMode::vmBrowser) {
+        QWebEngineView *wb = Form->Browser();
+        if (writePreviewFile())
+            wb->setUrl(QUrl::fromLocalFile(FPreviewFile));
+        Form->ShowBrowser(true);
+    } else {
+        Form->ShowBrowser(false);
+        deletePreviewFile();
+    }
+    if (DocumentHost && ActiveEditor.get() == static_cast<IEditor *>(this))
+        DocumentHost->SetBrowseToolbarVisible(mode == TViewMode::vmBrowser);
+}
+
+void TEditor::BrowseBack()
+{
+    if (Form && Form->WB)
+        Form->WB->back();
+}
+
+void TEditor::BrowseForward()
+{
+    if (Form && Form->WB)
+        Form->WB->forward();
+}
+
+void TEditor::BrowseHome()
+{
+    if (Form && Form->WB && !FPreviewFile.isEmpty())
+        Form->WB->setUrl(QUrl::fromLocalFile(FPreviewFile));
+}
+
+// ---- options, new document, loading
+
+void TEditor::ApplyOptions()
+{
+    if (!control())
+        return;
+    control()->SetWordWrap(Korvex::DocumentOptions::WordWrap());
+    control()->SetShowWhitespace(Korvex::DocumentOptions::ViewAllChars());
+}
+
+void TEditor::ApplyFileType()
+{
+    if (DocumentHost)
+        DocumentHost->SelectFileType(FTypeHint.isEmpty() ? FFileName : FTypeHint);
+}
+
+void TEditor::NewDocument()
+{
+    if (!AskSaveChanges())
+        return;
+    SetReadMode(false);
+    FFileName.clear();
+    FTypeHint.clear();
+    FBom = false;
+    SetCodepage(Korvex::SystemAnsiCodepage());
+    if (control())
+        control()->LoadUtf8(QByteArray(), false);
+    SetLineBreak(TLineBreak::lbLF);
+    SetViewMode(TViewMode::vmEditor);
+    UpdateStatus();
+}
+
+bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTemplate)
+{
+    if (fileName.isEmpty() || !control())
+        return false;
+    Korvex::TLoadedText loaded = Korvex::LoadTextFile(fileName, codepage);
+    if (!loaded.ok) {
+        if (DocumentHost)
+            DocumentHost->ShowNotification(loaded.error);
+        return false;
+    }
+    const bool large = loaded.text.size() > LargeFileThreshold;
+    control()->LoadUtf8(loaded.text, large);
+    loaded.text = QByteArray(); // the control holds its own copy
+    FBom = loaded.hadUtf8Bom;
+    SetLineBreak(static_cast<TLineBreak>(loaded.lineBreak));
+    SetCodepage(loaded.codepage);
+    if (asTemplate)
+        SetTypeHint(QFileInfo(fileName).fileName());
+    else
+        SetFileName(QFileInfo(fileName).absoluteFilePath());
+    RestorePosition();
+    UpdateStatus();
+    return true;
+}
+
+void TEditor::RestorePosition()
+{
+    // Recorded positions arrive with the position history.
+}
+
+void TEditor::RecordPosition(TPositionKind)
+{
+    // Recorded positions arrive with the position history.
+}
+
+// ---- saving
+
+bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
+{
+    if (!control())
+        return false;
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isWritable()) {
+        if (Korvex::TPromptService::Ask(Form, QStringLiteral("File is read-only. Continue?"),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+            != QMessageBox::Yes)
+            return false;
+    }
+    if (codepage == Korvex::cpAutoselect)
+        codepage = FCodepage;
+    // A UTF-8 text keeps its mark as read; converting into UTF-8 writes one.
+    const bool bom = codepage == Korvex::cpUtf8 && (FBom || FCodepage != Korvex::cpUtf8);
+    const Korvex::TSavedText encoded =
+        Korvex::EncodeTextForSave(control()->Utf8View(), codepage, int(FLineBreak), bom);
+    if (encoded.unrepresentable) {
+        const QString question =
+            QStringLiteral("The text holds characters that code page %1 cannot represent; they will be "
+                           "saved as \"?\". Save anyway?")
+                .arg(codepage);
+        if (Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
+            != QMessageBox::Yes)
+            return false;
+    }
+    const Korvex::WriteResult written = Korvex::WriteFileAtomic(fileName, encoded.bytes);
+    if (!written.ok) {
+        if (DocumentHost)
+            DocumentHost->ShowNotification(written.error);
+        return false;
+    }
+    control()->SetSavePoint();
+    const QString absolute = QFileInfo(fileName).absoluteFilePath();
+    if (absolute != FFileName) {
+        SetFileName(absolute);
+        if (DocumentHost)
+            DocumentHost->SelectFileType(absolute);
+    }
+    RecordPosition(TPositionKind::pkHistory);
+    FBom = bom;
+    SetCodepage(codepage);
+    UpdateStatus();
+    return true;
+}
+
+bool TEditor::Save()
+{
+    if (FFileName.isEmpty())
+        return SaveAs();
+    return SaveToFile(FFileName, FCodepage);
+}
+
+bool TEditor::SaveAs()
+{
+    if (!DocumentHost)
+        return false;
+    DocumentHost->RestoreMinimizedDocument();
+    QString fileName = FFileName.isEmpty() ? GetTitle() : FFileName;
+    TCodepage codepage = Korvex::cpAutoselect;
+    if (!DocumentHost->ExecuteSaveDialog(this, fileName, codepage) || fileName.isEmpty())
+        return false;
+    return SaveToFile(fileName, codepage);
+}
+
+bool TEditor::AskSaveChanges()
+{
+    if (!IsModified())
+        return true;
+    // The question names a document: it is brought to the front first.
+    Activate();
+    if (DocumentHost)
+        DocumentHost->RestoreMinimizedDocument();
+    const QString question = QStringLiteral("Save changes to file \"%1\"?").arg(GetTitle());
+    switch (Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Save();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- closing
+
+void TEditor::Close()
+{
+    if (!Form)
+        return;
+    if (QMdiSubWindow *sub = Form->SubWindow())
+        sub->close();
+    else
+        Form->close();
+}
+
+void TEditor::DoClose()
+{
+    // The manager's list may hold the last reference.
+    const std::shared_ptr<TEditor> self = shared_from_this();
+    DoDeactivate();
+    RecordPosition(IsFavorite() ? TPositionKind::pkFavorites : TPositionKind::pkHistory);
+    if (DocumentHost)
+        DocumentHost->RemoveTab(this);
+    releaseUntitledNumber();
+    deletePreviewFile();
+    if (EditorManager) {
+        EditorManager->RemoveEditor(self);
+        if (EditorManager->GetCount() == 0)
+            ActiveEditor.reset();
+    }
+}
+
+void TEditor::DropFiles(const QStringList &fileNames)
+{
+    if (!EditorManager)
+        return;
+    for (const QString &name : fileNames)
+        EditorManager->OpenFileAuto(name);
+}
+
+void TEditor::GotoLocation(const TLocationRec &location)
+{
+    TEditorControl *se = control();
+    if (!se)
+        return;
+    int line = 0, index = 0;
+    se->getCursorPosition(&line, &index);
+    if (location.Line > 0)
+        line = location.Line - 1;
+    if (location.Column > 0)
+        index = location.Column - 1;
+    se->setCursorPosition(line, index);
+    if (location.Length > 0)
+        se->setSelection(line, index, line, index + location.Length);
+    se->CenterLine(line);
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "documents/uEditAppIntfs.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class TEditorControl;
+class TfrmEditor;
+
+// One open document: its file, code page, line breaks, view and read modes, and
+// the operations that load, save, activate and close it. Lives as long as
+// interface references to it exist; its window may be gone before it.
+class TEditor final : public IEditor,
+                      public IEditorSearchCommands,
+                      public IEditorNumberCommands,
+                      public IEditorEditCommands,
+                      public IEditorFileCommands,
+                      public std::enable_shared_from_this<TEditor> {
+public:
+    explicit TEditor(TfrmEditor *form);
+    ~TEditor() override;
+
+    // IEditor
+    QString GetFileName() const override { return FFileName; }
+    TCodepage GetCodepage() const override { return FCodepage; }
+    QsciScintilla *GetEditControl() const override;
+    TViewMode GetViewMode() const override { return FViewMode; }
+    TLineBreak GetLineBreak() const override { return FLineBreak; }
+    TQNHighlighter *GetHighlighter() const override { return FHighlighter; }
+    bool GetReadMode() const override { return FReadMode; }
+    bool IsUrlHotTracking() const override { return FUrlHotTracking; }
+    bool IsFavorite() const override;
+    QString GetTitle() const override;
+    TfrmEditor *GetForm() const override;
+    int GetImageIndex() const override;
+    bool GetSpellChecked() const override { return FSpellChecked; }
+    QString GetTypeHint() const override { return FTypeHint; }
+    QString GetDisplayPath() const override;
+    TMarks *GetMarks() const override;
+    void SetFileName(const QString &fileName) override;
+    void SetHighlighter(TQNHighlighter *highlighter) override;
+    void SetLineBreak(TLineBreak lineBreak) override;
+    void SetCodepage(TCodepage codepage) override;
+    void SetViewMode(TViewMode mode) override;
+    void SetReadMode(bool readMode) override;
+    void SetSpellChecked(bool checked) override { FSpellChecked = checked; }
+    void SetTypeHint(const QString &typeHint) override;
+    void SetMarks(const TMarks &marks) override;
+    bool CanEdit() const override;
+    void BrowseBack() override;
+    void BrowseForward() override;
+    void BrowseHome() override;
+    void Run() override;
+    void Activate() override;
+    void ApplyOptions() override;
+    void ApplyFileType() override;
+    bool AskSaveChanges() override;
+    void RestorePosition() override;
+    void RecordPosition(TPositionKind kind) override;
+    void NewDocument() override;
+    bool OpenFile(const QString &fileName, TCodepage codepage, bool asTemplate) override;
+    bool Save() override;
+    void GotoLocation(const TLocationRec &location) override;
+    void Close() override;
+    void UpdateStatus() override;
+    bool IsWordCorrect(const QString &word) override;
+    int GetSuggestions(const QString &word, QStringList &suggestions) override;
+
+    // IEditorSearchCommands
+    bool CanFindNext() const override;
+    bool CanFindPrev() const override;
+    void Find() override;
+    void FindNext() override;
+    void FindPrev() override;
+    void Replace() override;
+    void GotoLine() override;
+    void FindWordNext() override;
+    void FindWordPrev() override;
+    bool QuickFind() override;
+    void FindInFiles() override;
+    void IncrementalSearch() override;
+    void GotoMatchingToken() override;
+    void AddMark() override;
+    void EditMark() override;
+    void DeleteMark() override;
+    void NextMark() override;
+    void PrevMark() override;
+    void ClearMarks() override;
+    void QuickMark() override;
+
+    // IEditorNumberCommands
+    bool CanConvertBinary() const override;
+    bool CanConvertDecimal() const override;
+    bool CanConvertOctal() const override;
+    bool CanConvertHex() const override;
+    void ConvertNumbers(int tag) override;
+
+    // IEditorEditCommands
+    bool CanRedo() const override;
+    bool CanUndo() const override;
+    void Redo() override;
+    void Undo() override;
+    void InsertFromFile() override;
+    void CopyAsHtml() override;
+    void CopyAsRtf() override;
+    void IndentBlock() override;
+    void UnindentBlock() override;
+    void ToggleComment() override;
+    void CommentLines() override;
+    void UncommentLines() override;
+    void SortLines() override;
+    void TabsToSpaces() override;
+    void SpacesToTabs() override;
+    void LeadingSpacesToTabs() override;
+    void LeadingTabsToSpaces() override;
+    void SelectToMatchingToken() override;
+    void InsertDateTime() override;
+    void InsertColor() override;
+    void ShowCharTable() override;
+    void InsertBinaryAsHex() override;
+    void UpperCase() override;
+    void LowerCase() override;
+    void LatinToCyrillicLayout() override;
+    void CyrillicToLatinLayout() override;
+    void FixLastWordLayout() override;
+    void ConvertCodepage(int tag) override;
+    void CyrillicToTranslit() override;
+    void TranslitToCyrillic() override;
+    void ChooseEncoding() override;
+    void Encrypt() override;
+    void SpellCheck() override;
+
+    // IEditorFileCommands (Save is shared with IEditor)
+    void NewWindow() override;
+    void OpenFiles() override;
+    bool SaveAs() override;
+    void ExportHtml() override;
+    void ExportRtf() override;
+    void SaveHexAsBinary() override;
+    void Print() override;
+    void PrintSetup() override;
+    void PrintPreview() override;
+    void SendByMail() override;
+    void OpenFileAtCaret() override;
+    void ShowFolderInExplorer() override;
+    bool CanSave() const override;
+    bool CanPrint() const override;
+
+    // Writes the text to a file in a code page (65535: the document's own).
+    bool SaveToFile(const QString &fileName, TCodepage codepage);
+    QString GetPreviewFile() const { return FPreviewFile; }
+    bool IsModified() const;
+
+    // Called by the window.
+    void DoActivate();
+    void DoDeactivate();
+    void DoClose();
+    void RefreshStatusBar();
+    void RefreshCaption();
+    void DropFiles(const QStringList &fileNames);
+
+private:
+    TEditorControl *control() const;
+    void deletePreviewFile();
+    void releaseUntitledNumber();
+    bool writePreviewFile();
+    void applyTextTransform(QString (*transform)(const QString &));
+
+    QPointer<TfrmEditor> Form;
+    QString FFileName;
+    TViewMode FViewMode = TViewMode::vmEditor;
+    TCodepage FCodepage = 0;
+    QString FPreviewFile;
+    bool FReadMode = false;
+    bool FUrlHotTracking = false;
+    mutable int FUntitledNumber = -1;
+    bool FSpellChecked = false;
+    QString FTypeHint;
+    // New texts get the platform's own line break.
+    TLineBreak FLineBreak = TLineBreak::lbLF;
+    // A UTF-8 file keeps or lacks its byte-order mark as it was read.
+    bool FBom = false;
+    bool FActive = false;
+    TQNHighlighter *FHighlighter = nullptr;
+};

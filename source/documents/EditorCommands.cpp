@@ -1,0 +1,298 @@
+// The command interfaces of a document: search, number, edit and file commands.
+#include "documents/Editor.h"
+
+#include "documents/DocumentHost.h"
+#include "documents/DocumentOptions.h"
+#include "documents/EditorControl.h"
+#include "documents/EditorForm.h"
+#include "documents/PromptService.h"
+#include "documents/SearchText.h"
+#include "encodings/CyrillicLayout.h"
+#include "encodings/TextFile.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QPrinterInfo>
+#include <QProcess>
+
+// ---- search
+
+bool TEditor::CanFindNext() const { return !LastSearchText.isEmpty(); }
+
+bool TEditor::CanFindPrev() const { return !LastSearchText.isEmpty(); }
+
+bool TEditor::QuickFind()
+{
+    TEditorControl *se = control();
+    if (!se || LastSearchText.isEmpty())
+        return false;
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    se->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    if (lineFrom < 0)
+        se->getCursorPosition(&lineFrom, &indexFrom);
+    se->setCursorPosition(lineFrom, indexFrom);
+    // Plain text, ignoring case, forwards, no wrap.
+    return se->findFirst(LastSearchText, false, false, false, false, true, lineFrom, indexFrom, true);
+}
+
+void TEditor::GotoMatchingToken()
+{
+    if (control())
+        control()->moveToMatchingBrace();
+}
+
+void TEditor::SelectToMatchingToken()
+{
+    if (control())
+        control()->selectToMatchingBrace();
+}
+
+// ---- edit
+
+bool TEditor::CanRedo() const { return control() && control()->isRedoAvailable(); }
+
+bool TEditor::CanUndo() const { return control() && control()->isUndoAvailable(); }
+
+void TEditor::Redo()
+{
+    if (control() && CanEdit())
+        control()->redo();
+}
+
+void TEditor::Undo()
+{
+    if (control() && CanEdit())
+        control()->undo();
+}
+
+namespace {
+
+// The lines an indent command works on: those of the selection, or the caret line.
+void selectedLines(TEditorControl *se, int &first, int &last)
+{
+    int lineFrom, indexFrom, lineTo, indexTo;
+    se->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    if (lineFrom < 0) {
+        int index;
+        se->getCursorPosition(&first, &index);
+        last = first;
+        return;
+    }
+    first = lineFrom;
+    // A selection that ends at the start of a line does not take that line.
+    last = (indexTo == 0 && lineTo > lineFrom) ? lineTo - 1 : lineTo;
+}
+
+} // namespace
+
+void TEditor::IndentBlock()
+{
+    TEditorControl *se = control();
+    if (!se || !CanEdit())
+        return;
+    int first, last;
+    selectedLines(se, first, last);
+    se->beginUndoAction();
+    for (int line = first; line <= last; ++line)
+        se->indent(line);
+    se->endUndoAction();
+    se->setSelection(first, 0, last, se->text(last).length() - (last + 1 < se->lines() ? 1 : 0));
+}
+
+void TEditor::UnindentBlock()
+{
+    TEditorControl *se = control();
+    if (!se || !CanEdit())
+        return;
+    int first, last;
+    selectedLines(se, first, last);
+    se->beginUndoAction();
+    for (int line = first; line <= last; ++line)
+        se->unindent(line);
+    se->endUndoAction();
+    se->setSelection(first, 0, last, se->text(last).length() - (last + 1 < se->lines() ? 1 : 0));
+}
+
+void TEditor::applyTextTransform(QString (*transform)(const QString &))
+{
+    TEditorControl *se = control();
+    if (!se || !CanEdit())
+        return;
+    int line, index;
+    se->getCursorPosition(&line, &index);
+    const bool whole = !se->hasSelectedText();
+    if (whole)
+        se->selectAll();
+    const QString before = se->selectedText();
+    const QString after = transform(before);
+    if (after != before) {
+        se->beginUndoAction();
+        se->replaceSelectedText(after);
+        se->endUndoAction();
+    }
+    if (whole)
+        se->setCursorPosition(line, index);
+}
+
+void TEditor::UpperCase()
+{
+    applyTextTransform([](const QString &s) { return QLocale().toUpper(s); });
+}
+
+void TEditor::LowerCase()
+{
+    applyTextTransform([](const QString &s) { return QLocale().toLower(s); });
+}
+
+void TEditor::LatinToCyrillicLayout() { applyTextTransform(&Korvex::LatinToCyrillicLayout); }
+
+void TEditor::CyrillicToLatinLayout() { applyTextTransform(&Korvex::CyrillicToLatinLayout); }
+
+void TEditor::CyrillicToTranslit() { applyTextTransform(&Korvex::CyrillicToTranslit); }
+
+void TEditor::TranslitToCyrillic() { applyTextTransform(&Korvex::TranslitToCyrillic); }
+
+void TEditor::FixLastWordLayout()
+{
+    TEditorControl *se = control();
+    if (!se || !CanEdit())
+        return;
+    int line, index;
+    se->getCursorPosition(&line, &index);
+    QString text = se->text(line);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    const Korvex::TLastWordFix fix = Korvex::FixLastWordLayout(text, index);
+    if (fix.IsEmpty())
+        return;
+    se->setSelection(line, fix.start, line, fix.end);
+    se->replaceSelectedText(fix.replacement);
+}
+
+void TEditor::ConvertCodepage(int tag)
+{
+    TEditorControl *se = control();
+    if (!se || !CanEdit())
+        return;
+    const int source = tag & 0xFFFF;
+    const int target = (tag >> 16) & 0xFFFF;
+    const bool whole = !se->hasSelectedText();
+    const qsizetype caret = se->SelectionEndPosition();
+    if (whole)
+        se->selectAll();
+    const Korvex::TReinterpreted recoded =
+        Korvex::ReinterpretText(se->selectedText().toUtf8(), FCodepage, source, target);
+    if (recoded.changed) {
+        se->beginUndoAction();
+        se->replaceSelectedText(QString::fromUtf8(recoded.text));
+        se->endUndoAction();
+    }
+    SetCodepage(target);
+    se->SetCaretPosition(qMin(caret, se->TextLength()));
+}
+
+void TEditor::InsertDateTime()
+{
+    TEditorControl *se = control();
+    if (!se || !CanEdit())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString format = Korvex::DocumentOptions::DateTimeFormat();
+    const QLocale locale;
+    const QString text = format.isEmpty() ? locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                                                + locale.toString(now.time(), QLocale::LongFormat)
+                                          : now.toString(format);
+    se->replaceSelectedText(text);
+}
+
+void TEditor::InsertColor()
+{
+    TEditorControl *se = control();
+    if (!se || !CanEdit())
+        return;
+    const QColor color = QColorDialog::getColor(Qt::white, Form);
+    if (!color.isValid())
+        return;
+    // The colour value form of the settings: red in the lowest byte.
+    const uint value = uint(color.red()) | uint(color.green()) << 8 | uint(color.blue()) << 16;
+    se->replaceSelectedText(QString::asprintf("$%.6X", value));
+}
+
+// ---- files
+
+void TEditor::NewWindow() { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); }
+
+void TEditor::OpenFiles()
+{
+    if (!DocumentHost || !EditorManager)
+        return;
+    QStringList files;
+    TCodepage codepage = 0;
+    if (!DocumentHost->ExecuteOpenDialog(files, codepage))
+        return;
+    for (const QString &file : files)
+        EditorManager->OpenFile(file, codepage, false);
+}
+
+bool TEditor::CanSave() const { return IsModified() || FFileName.isEmpty(); }
+
+bool TEditor::CanPrint() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+// ---- commands whose subsystems are not part of the program yet: the main
+// window offers no menu entry for them, so these are never reached.
+
+bool TEditor::IsWordCorrect(const QString &) { return true; }
+int TEditor::GetSuggestions(const QString &, QStringList &suggestions)
+{
+    suggestions.clear();
+    return 0;
+}
+void TEditor::Run() {}
+void TEditor::Find() {}
+void TEditor::FindNext() {}
+void TEditor::FindPrev() {}
+void TEditor::Replace() {}
+void TEditor::GotoLine() {}
+void TEditor::FindWordNext() {}
+void TEditor::FindWordPrev() {}
+void TEditor::FindInFiles() {}
+void TEditor::IncrementalSearch() {}
+void TEditor::AddMark() {}
+void TEditor::EditMark() {}
+void TEditor::DeleteMark() {}
+void TEditor::NextMark() {}
+void TEditor::PrevMark() {}
+void TEditor::ClearMarks() {}
+void TEditor::QuickMark() {}
+bool TEditor::CanConvertBinary() const { return false; }
+bool TEditor::CanConvertDecimal() const { return false; }
+bool TEditor::CanConvertOctal() const { return false; }
+bool TEditor::CanConvertHex() const { return false; }
+void TEditor::ConvertNumbers(int) {}
+void TEditor::InsertFromFile() {}
+void TEditor::CopyAsHtml() {}
+void TEditor::CopyAsRtf() {}
+void TEditor::ToggleComment() {}
+void TEditor::CommentLines() {}
+void TEditor::UncommentLines() {}
+void TEditor::SortLines() {}
+void TEditor::TabsToSpaces() {}
+void TEditor::SpacesToTabs() {}
+void TEditor::LeadingSpacesToTabs() {}
+void TEditor::LeadingTabsToSpaces() {}
+void TEditor::ShowCharTable() {}
+void TEditor::InsertBinaryAsHex() {}
+void TEditor::ChooseEncoding() {}
+void TEditor::Encrypt() {}
+void TEditor::SpellCheck() {}
+void TEditor::ExportHtml() {}
+void TEditor::ExportRtf() {}
+void TEditor::SaveHexAsBinary() {}
+void TEditor::Print() {}
+void TEditor::PrintSetup() {}
+void TEditor::PrintPreview() {}
+void TEditor::SendByMail() {}
+void TEditor::OpenFileAtCaret() {}
+void TEditor::ShowFolderInExplorer() {}

@@ -1,0 +1,286 @@
+#include "documents/EditorControl.h"
+
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// QScintilla's accessibility interface counts the characters from the start of
+// the text on every caret move and edit, which makes a large text unusable.
+// The control is described as a plain editable widget instead; this factory is
+// installed after QScintilla's and so is asked first.
+QAccessibleInterface *plainAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TEditorControl") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+} // namespace
+
+TEditorControl::TEditorControl(QWidget *parent)
+    : QsciScintilla(parent)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(plainAccessible), true);
+    Q_UNUSED(factoryInstalled);
+    setUtf8(true);
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(10);
+    setFont(font);
+    setMarginsFont(font);
+    // Editing behaviour of the control: auto-indent, spaces for tabs with smart
+    // backspace, scrolling past the end.
+    setAutoIndent(true);
+    setIndentationsUseTabs(false);
+    setBackspaceUnindents(true);
+    setTabIndents(true);
+    SendScintilla(SCI_SETENDATLASTLINE, 0L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    restrictNotifications();
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
+}
+
+void TEditorControl::restrictNotifications()
+{
+    // The program needs no per-modification report; see the class comment.
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+}
+
+void TEditorControl::onUpdateUi(int updated)
+{
+    if (updated & SC_UPDATE_CONTENT)
+        emit contentChanged();
+    if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT))
+        emit caretMoved();
+}
+
+void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
+{
+    const bool wasReadOnly = isReadOnly();
+    setReadOnly(false);
+    if (largeFile != FLargeFile) {
+        // Style bytes double the memory of a huge text and styling it all stalls
+        // jumps to its end; a fresh document without them takes its place.
+        setLexer(nullptr);
+        const long options = largeFile ? (SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE)
+                                       : SC_DOCUMENTOPTION_DEFAULT;
+        const long doc = SendScintilla(SCI_CREATEDOCUMENT, 0L, options);
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, doc);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, doc);
+        FLargeFile = largeFile;
+        restrictNotifications();
+        SendScintilla(SCI_SETWRAPMODE, largeFile ? long(SC_WRAP_NONE) : long(FWordWrap ? SC_WRAP_WORD : SC_WRAP_NONE));
+    }
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+    // Room for typing beyond the text itself: a buffer of exactly the text's size
+    // is copied whole on the first edits, which takes seconds for a huge text.
+    if (text.size() > (1 << 20))
+        SendScintilla(SCI_ALLOCATE, long(text.size() + qMax<qsizetype>(1 << 16, text.size() / 32)));
+    // Appending with an explicit length keeps NUL characters that SCI_SETTEXT would cut at.
+    if (!text.isEmpty())
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_GOTOPOS, 0L);
+    setReadOnly(wasReadOnly);
+}
+
+QByteArrayView TEditorControl::Utf8View() const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const long length = self->SendScintilla(SCI_GETLENGTH);
+    const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(data, length);
+}
+
+qsizetype TEditorControl::TextLength() const
+{
+    return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETLENGTH);
+}
+
+int TEditorControl::LineCount() const { return lines(); }
+
+int TEditorControl::CaretLine() const
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    return line + 1;
+}
+
+int TEditorControl::CaretColumn() const
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    return index + 1;
+}
+
+QByteArray TEditorControl::Utf8CharAtCaret() const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const long pos = self->SendScintilla(SCI_GETCURRENTPOS);
+    const long lineEnd = self->SendScintilla(SCI_GETLINEENDPOSITION, self->SendScintilla(SCI_LINEFROMPOSITION, pos));
+    if (pos >= lineEnd)
+        return {};
+    const long next = self->SendScintilla(SCI_POSITIONAFTER, pos);
+    // Byte by byte: asking for the whole buffer would move Scintilla's gap, a
+    // copy of half the text on every caret move.
+    QByteArray bytes;
+    for (long p = pos; p < next; ++p)
+        bytes += char(self->SendScintilla(SCI_GETCHARAT, p));
+    return bytes;
+}
+
+uint TEditorControl::CharCodeAtCaret() const
+{
+    const QByteArray bytes = Utf8CharAtCaret();
+    if (bytes.isEmpty())
+        return 0;
+    const QString s = QString::fromUtf8(bytes);
+    return s.isEmpty() ? 0 : s.toUcs4().value(0);
+}
+
+void TEditorControl::CenterLine(int line)
+{
+    SendScintilla(SCI_SCROLLCARET);
+    const long visible = SendScintilla(SCI_VISIBLEFROMDOCLINE, long(line));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, qMax(0L, visible - SendScintilla(SCI_LINESONSCREEN) / 2));
+}
+
+qsizetype TEditorControl::SelectionEndPosition() const
+{
+    return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETSELECTIONEND);
+}
+
+void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOTOPOS, long(bytePos)); }
+
+void TEditorControl::SetSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
+
+void TEditorControl::ClearAll()
+{
+    const bool wasReadOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    setReadOnly(wasReadOnly);
+}
+
+void TEditorControl::SetEolStyle(int scintillaEolMode) { SendScintilla(SCI_SETEOLMODE, long(scintillaEolMode)); }
+
+void TEditorControl::SetShowWhitespace(bool show)
+{
+    setWhitespaceVisibility(show ? WsVisible : WsInvisible);
+    setEolVisibility(show);
+}
+
+void TEditorControl::SetWordWrap(bool wrap)
+{
+    FWordWrap = wrap;
+    // Wrapping a huge text means measuring every line: large-file mode stays unwrapped.
+    setWrapMode(wrap && !FLargeFile ? WrapWord : WrapNone);
+}
+
+void TEditorControl::SetReadMode(bool on)
+{
+    FReadMode = on;
+    setReadOnly(on);
+    SendScintilla(SCI_SETCARETSTYLE, long(on ? CARETSTYLE_INVISIBLE : CARETSTYLE_LINE));
+}
+
+void TEditorControl::MoveCaretToPoint(const QPoint &pos)
+{
+    const long byte = SendScintilla(SCI_POSITIONFROMPOINT, long(pos.x()), long(pos.y()));
+    const long selStart = SendScintilla(SCI_GETSELECTIONSTART);
+    const long selEnd = SendScintilla(SCI_GETSELECTIONEND);
+    if (selStart == selEnd || byte < selStart || byte > selEnd)
+        SendScintilla(SCI_GOTOPOS, byte);
+}
+
+void TEditorControl::keyPressEvent(QKeyEvent *event)
+{
+    if (FReadMode && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+            SendScintilla(SCI_LINESCROLL, 0L, -1L);
+            return;
+        case Qt::Key_Down:
+            SendScintilla(SCI_LINESCROLL, 0L, 1L);
+            return;
+        case Qt::Key_Left:
+            SendScintilla(SCI_LINESCROLL, -1L, 0L);
+            return;
+        case Qt::Key_Right:
+            SendScintilla(SCI_LINESCROLL, 1L, 0L);
+            return;
+        case Qt::Key_Home:
+            SendScintilla(SCI_DOCUMENTSTART);
+            return;
+        case Qt::Key_End:
+            SendScintilla(SCI_DOCUMENTEND);
+            return;
+        default:
+            break;
+        }
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+void TEditorControl::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+        MoveCaretToPoint(viewport()->mapFrom(this, event->pos()));
+    emit contextMenuAt(event->globalPos());
+    event->accept();
+}
+
+namespace {
+QStringList localFiles(const QMimeData *mime)
+{
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl &url : mime->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+} // namespace
+
+void TEditorControl::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QsciScintilla::dragEnterEvent(event);
+}
+
+void TEditorControl::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QsciScintilla::dragMoveEvent(event);
+}
+
+void TEditorControl::dropEvent(QDropEvent *event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    emit filesDropped(files);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The document's text editor control: QScintilla in UTF-8 mode with the few typed
+// operations the program needs, so raw Scintilla messages stay in this class.
+// Modification notifications are switched off (QScintilla converts positions on
+// each, which makes typing in huge texts slow); changes are reported through
+// contentChanged and caretMoved, which come from Scintilla's update notification.
+class TEditorControl : public QsciScintilla {
+    Q_OBJECT
+
+public:
+    explicit TEditorControl(QWidget *parent = nullptr);
+
+    // Replaces the whole text without undo history and marks it unmodified.
+    // largeFile: no styling storage, no lexer, no wrapping.
+    void LoadUtf8(const QByteArray &text, bool largeFile);
+    // The text as the control holds it, without a copy; valid until the next edit.
+    QByteArrayView Utf8View() const;
+    qsizetype TextLength() const;
+    int LineCount() const;
+    bool IsLargeFile() const { return FLargeFile; }
+
+    // 1-based caret line and character column.
+    int CaretLine() const;
+    int CaretColumn() const;
+    // Code point of the character at the caret; 0 at the end of a line.
+    uint CharCodeAtCaret() const;
+    // Raw bytes of the character at the caret (for 8-bit code pages).
+    QByteArray Utf8CharAtCaret() const;
+
+    // Scrolls so that a 0-based line is in the middle of the view.
+    void CenterLine(int line);
+    // Byte positions of the selection end (the caret when nothing is selected).
+    qsizetype SelectionEndPosition() const;
+    void SetCaretPosition(qsizetype bytePos);
+    void SetSavePoint();
+    void ClearAll();
+    void SetEolStyle(int scintillaEolMode);
+    void SetShowWhitespace(bool show);
+    void SetWordWrap(bool wrap);
+
+    // Read mode: no caret, read-only, arrow keys scroll, Home/End go to the text's ends.
+    void SetReadMode(bool on);
+    bool ReadMode() const { return FReadMode; }
+
+    // Moves the caret to a click position outside the selection (right click).
+    void MoveCaretToPoint(const QPoint &pos);
+
+signals:
+    void contentChanged();
+    void caretMoved();
+    void filesDropped(const QStringList &fileNames);
+    void contextMenuAt(const QPoint &globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void onUpdateUi(int updated);
+    void restrictNotifications();
+
+    bool FLargeFile = false;
+    bool FReadMode = false;
+    bool FWordWrap = false;
+};

@@ -1,0 +1,149 @@
+#include "documents/EditorForm.h"
+
+#include "documents/Editor.h"
+#include "documents/EditorControl.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QWebEngineView>
+
+TfrmEditor::TfrmEditor(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmEditor"));
+    FStack = new QStackedLayout(this);
+    FStack->setContentsMargins(0, 0, 0, 0);
+    SE = new TEditorControl(this);
+    SE->setObjectName(QStringLiteral("SE"));
+    FStack->addWidget(SE);
+    setFocusProxy(SE);
+
+    connect(SE, &QsciScintilla::modificationChanged, this, [this] {
+        if (Editor)
+            Editor->RefreshCaption();
+    });
+    connect(SE, &TEditorControl::caretMoved, this, [this] {
+        if (Editor && ActiveEditor.get() == static_cast<IEditor *>(Editor))
+            Editor->RefreshStatusBar();
+    });
+    connect(SE, &TEditorControl::contentChanged, this, [this] {
+        if (Editor)
+            Editor->SetSpellChecked(false);
+    });
+    connect(SE, &TEditorControl::filesDropped, this, [this](const QStringList &files) {
+        if (Editor)
+            Editor->DropFiles(files);
+    });
+    connect(SE, &TEditorControl::contextMenuAt, this, &TfrmEditor::showPopup);
+}
+
+TfrmEditor::~TfrmEditor() = default;
+
+QWebEngineView *TfrmEditor::Browser()
+{
+    if (!WB) {
+        WB = new QWebEngineView(this);
+        WB->setObjectName(QStringLiteral("WB"));
+        FStack->addWidget(WB);
+    }
+    return WB;
+}
+
+void TfrmEditor::ShowBrowser(bool show)
+{
+    if (show) {
+        FStack->setCurrentWidget(Browser());
+        setFocusProxy(WB);
+        WB->setFocus();
+    } else {
+        FStack->setCurrentWidget(SE);
+        setFocusProxy(SE);
+        SE->setFocus();
+    }
+}
+
+QMdiSubWindow *TfrmEditor::SubWindow() const { return qobject_cast<QMdiSubWindow *>(parentWidget()); }
+
+void TfrmEditor::CloseWithoutQuery()
+{
+    FSkipQuery = true;
+    if (QMdiSubWindow *sub = SubWindow())
+        sub->close();
+    else
+        close();
+    FSkipQuery = false;
+}
+
+void TfrmEditor::closeEvent(QCloseEvent *event)
+{
+    if (FClosed) {
+        event->accept();
+        return;
+    }
+    if (!FSkipQuery && Editor && !Editor->AskSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    FClosed = true;
+    event->accept();
+    if (Editor)
+        Editor->DoClose();
+}
+
+void TfrmEditor::AttachSubWindow(QMdiSubWindow *sub)
+{
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                if (!Editor || FClosed)
+                    return;
+                const bool was = oldState & Qt::WindowActive, is = newState & Qt::WindowActive;
+                if (is && !was)
+                    Editor->DoActivate();
+                else if (was && !is)
+                    Editor->DoDeactivate();
+            });
+}
+
+void TfrmEditor::buildPopup()
+{
+    // The entries are the main window's own commands; those not present in this
+    // build are left out.
+    popEditor = new QMenu(this);
+    popEditor->setObjectName(QStringLiteral("popEditor"));
+    const QStringList groups[] = {
+        {QStringLiteral("acEditUndo"), QStringLiteral("acEditRedo")},
+        {QStringLiteral("acEditCut"), QStringLiteral("acEditCopy"), QStringLiteral("acEditPaste")},
+        {QStringLiteral("acSearchFind"), QStringLiteral("acSearchReplace"), QStringLiteral("acSearchGoto")},
+        {QStringLiteral("miCalculate")},
+        {QStringLiteral("acFileOpenAtCaret")},
+    };
+    QWidget *main = window();
+    for (const QStringList &group : groups) {
+        QList<QAction *> found;
+        for (const QString &name : group) {
+            if (auto *action = main->findChild<QAction *>(name))
+                found << action;
+            else if (auto *menu = main->findChild<QMenu *>(name))
+                found << menu->menuAction();
+        }
+        if (found.isEmpty())
+            continue;
+        if (!popEditor->isEmpty())
+            popEditor->addSeparator();
+        popEditor->addActions(found);
+    }
+}
+
+void TfrmEditor::showPopup(const QPoint &globalPos)
+{
+    if (!popEditor)
+        buildPopup();
+    if (!popEditor->isEmpty())
+        popEditor->popup(globalPos);
+}

@@ -1,0 +1,415 @@
+#include "TestHost.h"
+
+#include "documents/Editor.h"
+#include "documents/EditorControl.h"
+#include "documents/EditorFactory.h"
+#include "documents/EditorForm.h"
+#include "documents/PromptService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using Korvex::TPromptService;
+
+class tst_Documents : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TTestHost> FHost;
+    QStringList FQuestions;
+    QList<QMessageBox::StandardButton> FAnswers;
+
+    QString path(const QString &name) const { return FDir->filePath(name); }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static TEditor *active() { return static_cast<TEditor *>(ActiveEditor.get()); }
+    static TEditorControl *control(const std::shared_ptr<IEditor> &editor)
+    {
+        return static_cast<TEditorControl *>(editor->GetEditControl());
+    }
+    static QStringList titles()
+    {
+        QStringList result;
+        for (int i = 0; i < EditorManager->GetCount(); ++i)
+            result << EditorManager->GetEditor(i)->GetTitle();
+        return result;
+    }
+    // Answers the next questions in order; every question is recorded.
+    void answer(QList<QMessageBox::StandardButton> answers) { FAnswers = std::move(answers); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        FHost = std::make_unique<TTestHost>();
+        EditorManager = std::make_shared<TEditorFactory>();
+        FQuestions.clear();
+        FAnswers.clear();
+        TPromptService::SetAnswerer([this](const QString &text, QMessageBox::StandardButtons, QMessageBox::Icon) {
+            FQuestions << text;
+            return FAnswers.isEmpty() ? QMessageBox::No : FAnswers.takeFirst();
+        });
+    }
+
+    void cleanup()
+    {
+        FAnswers.clear();
+        EditorManager->CloseAll();
+        FHost.reset();
+        ReleaseGlobalReferences();
+        TPromptService::SetAnswerer({});
+        FDir.reset();
+    }
+
+    void saveQuestion_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("button");
+        QTest::addColumn<bool>("mayClose");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::newRow("Yes saves") << QMessageBox::Yes << true << QByteArray("xold");
+        QTest::newRow("No discards") << QMessageBox::No << true << QByteArray("old");
+        QTest::newRow("Cancel keeps") << QMessageBox::Cancel << false << QByteArray("old");
+    }
+    void saveQuestion()
+    {
+        QFETCH(QMessageBox::StandardButton, button);
+        QFETCH(bool, mayClose);
+        QFETCH(QByteArray, onDisk);
+        writeFile(path("a.txt"), "old");
+        QVERIFY(EditorManager->OpenFileAuto(path("a.txt")));
+        QVERIFY(ActiveEditor->AskSaveChanges()); // unmodified: no question
+        QVERIFY(FQuestions.isEmpty());
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
+        answer({button});
+        QCOMPARE(ActiveEditor->AskSaveChanges(), mayClose);
+        QCOMPARE(FQuestions, QStringList{"Save changes to file \"a.txt\"?"});
+        QCOMPARE(readFile(path("a.txt")), onDisk);
+        QCOMPARE(ActiveEditor->GetEditControl()->isModified(), button != QMessageBox::Yes);
+
+        // Closing the window asks the same question.
+        answer({button});
+        ActiveEditor->Close();
+        QCOMPARE(EditorManager->GetCount(), (button == QMessageBox::Cancel) ? 1 : 0);
+    }
+
+    void reopeningActivates_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("same name") << "a.txt";
+        QTest::newRow("quoted") << "\"a.txt\"";
+        QTest::newRow("dot segment") << "./sub/../a.txt";
+        QTest::newRow("symbolic link") << "link.txt";
+        QTest::newRow("linked folder") << "dirlink/a.txt";
+    }
+    void reopeningActivates()
+    {
+        QFETCH(QString, form);
+        writeFile(path("a.txt"), "A");
+        writeFile(path("b.txt"), "B");
+        QDir(FDir->path()).mkdir("sub");
+        QVERIFY(QFile::link(path("a.txt"), path("link.txt")));
+        QVERIFY(QFile::link(FDir->path(), path("dirlink")));
+        QVERIFY(EditorManager->OpenFileAuto(path("a.txt")));
+        const std::shared_ptr<IEditor> first = ActiveEditor;
+        QVERIFY(EditorManager->OpenFileAuto(path("b.txt")));
+        QCOMPARE(ActiveEditor->GetTitle(), QString("b.txt"));
+
+        QString name = form.startsWith('"') ? "\"" + path(form.mid(1)) : path(form);
+        QVERIFY(EditorManager->OpenFileAuto(name));
+        QCOMPARE(EditorManager->GetCount(), 2);
+        QCOMPARE(ActiveEditor, first);
+        QCOMPARE(ActiveEditCommands.get(), static_cast<IEditorEditCommands *>(active()));
+    }
+
+    void missingFile()
+    {
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QCOMPARE(titles(), (QStringList{"noname1", "noname2"}));
+        // A title that is no file activates its document.
+        QVERIFY(EditorManager->OpenFileAuto("NoName1"));
+        QCOMPARE(ActiveEditor->GetTitle(), QString("noname1"));
+        QVERIFY(FHost->Notifications.isEmpty());
+        const QString missing = path("missing.txt");
+        QVERIFY(EditorManager->OpenFileAuto(missing));
+        QCOMPARE(FHost->Notifications, QStringList{QString("File \"%1\" does not exist.").arg(missing)});
+        QCOMPARE(EditorManager->GetCount(), 2);
+    }
+
+    void emptyUntitledIsReplaced()
+    {
+        writeFile(path("a.txt"), "A");
+        writeFile(path("b.txt"), "B");
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QVERIFY(EditorManager->OpenFileAuto(path("a.txt")));
+        QCOMPARE(titles(), QStringList{"a.txt"});
+
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
+        QVERIFY(EditorManager->OpenFileAuto(path("b.txt")));
+        QCOMPARE(titles(), (QStringList{"a.txt", "noname1", "b.txt"}));
+    }
+
+    void untitledNumbersReused()
+    {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QCOMPARE(titles(), (QStringList{"noname1", "noname2", "noname3"}));
+        EditorManager->GetEditor(1)->Close();
+        QCOMPARE(titles(), (QStringList{"noname1", "noname3"}));
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QCOMPARE(titles(), (QStringList{"noname1", "noname3", "noname2"}));
+        // A name given to an untitled document frees its number.
+        QVERIFY(EditorManager->GetEditor(0)->GetTitle() == "noname1");
+        FHost->SaveDialogName = path("named.txt");
+        QVERIFY(static_cast<TEditor *>(EditorManager->GetEditor(0).get())->SaveAs());
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QCOMPARE(ActiveEditor->GetTitle(), QString("noname1"));
+    }
+
+    void lineBreaksKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QByteArray>("afterEnter");
+        QTest::newRow("CR only") << QByteArray("one\rtwo\r") << 2 << QByteArray("\rone\rtwo\r");
+        QTest::newRow("LF only") << QByteArray("one\ntwo") << 1 << QByteArray("\none\ntwo");
+        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << 0 << QByteArray("\r\none\r\ntwo\r\n");
+        QTest::newRow("mixed becomes CR LF") << QByteArray("a\rb\nc") << 0 << QByteArray("\r\na\r\nb\r\nc");
+    }
+    void lineBreaksKept()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, style);
+        QFETCH(QByteArray, afterEnter);
+        writeFile(path("t.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("t.txt"), 65001, false));
+        QCOMPARE(int(ActiveEditor->GetLineBreak()), style);
+        QTest::keyClick(ActiveEditor->GetEditControl(), Qt::Key_Return);
+        QVERIFY(ActiveEditor->Save());
+        QCOMPARE(readFile(path("t.txt")), afterEnter);
+    }
+
+    void readModeIgnoresTyping()
+    {
+        writeFile(path("r.txt"), "line1\nline2\nline3\n");
+        QVERIFY(EditorManager->OpenFileAuto(path("r.txt")));
+        QsciScintilla *se = ActiveEditor->GetEditControl();
+        ActiveEditor->SetReadMode(true);
+        QVERIFY(!ActiveEditor->CanEdit());
+        QTest::keyClicks(se, "abc");
+        QTest::keyClick(se, Qt::Key_Delete);
+        QTest::keyClick(se, Qt::Key_Down);
+        QCOMPARE(se->text(), QString("line1\nline2\nline3\n"));
+        QVERIFY(!se->isModified());
+        int line = -1, index = -1;
+        se->getCursorPosition(&line, &index);
+        QCOMPARE(line, 0); // the arrow scrolled instead of moving the caret
+        QTest::keyClick(se, Qt::Key_End);
+        se->getCursorPosition(&line, &index);
+        QCOMPARE(line, 3);
+        ActiveEditor->SetReadMode(false);
+        QTest::keyClicks(se, "x");
+        QCOMPARE(se->text(), QString("line1\nline2\nline3\nx"));
+    }
+
+    void saveFailureKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("folder gone") << "folder";
+        QTest::newRow("disk full") << "full";
+        QTest::newRow("no permission") << "permission";
+    }
+    void saveFailureKeepsOldFile()
+    {
+        QFETCH(QString, failure);
+        QDir(FDir->path()).mkdir("sub");
+        const QString file = path("sub/f.txt");
+        writeFile(file, "old contents");
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        QsciScintilla *se = ActiveEditor->GetEditControl();
+        se->selectAll();
+        QTest::keyClicks(se, QString(4000, 'n'));
+        QVERIFY(se->isModified());
+
+        rlimit oldLimit{};
+        if (failure == "folder") {
+            QVERIFY(QDir(path("sub")).removeRecursively());
+        } else if (failure == "full") {
+            // A file-size limit makes the write fail like a full disk does.
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &oldLimit);
+            rlimit small = oldLimit;
+            small.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &small);
+        } else {
+            if (geteuid() == 0)
+                QSKIP("permissions do not stop the superuser");
+            QFile::setPermissions(path("sub"), QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const bool saved = ActiveEditor->Save();
+        if (failure == "full")
+            setrlimit(RLIMIT_FSIZE, &oldLimit);
+        if (failure == "permission")
+            QFile::setPermissions(path("sub"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QVERIFY(!saved);
+        QVERIFY(se->isModified());
+        QCOMPARE(ActiveEditor->GetFileName(), file);
+        QCOMPARE(FHost->Notifications.size(), 1);
+        QVERIFY2(FHost->Notifications[0].contains("f.txt"), qPrintable(FHost->Notifications[0]));
+        if (failure != "folder") {
+            QCOMPARE(readFile(file), QByteArray("old contents"));
+            QCOMPARE(QDir(path("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
+        }
+        // Closing still asks, since nothing was saved.
+        answer({QMessageBox::No});
+        ActiveEditor->Close();
+        QCOMPARE(FQuestions.size(), 1);
+    }
+
+    void readOnlyTargetAsks()
+    {
+        writeFile(path("ro.txt"), "old");
+        QVERIFY(EditorManager->OpenFileAuto(path("ro.txt")));
+        QFile::setPermissions(path("ro.txt"), QFile::ReadOwner);
+        if (QFileInfo(path("ro.txt")).isWritable())
+            QSKIP("the superuser may write any file");
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
+        answer({QMessageBox::No});
+        QVERIFY(!ActiveEditor->Save());
+        QCOMPARE(FQuestions, QStringList{"File is read-only. Continue?"});
+        QCOMPARE(readFile(path("ro.txt")), QByteArray("old"));
+    }
+
+    void codepagesRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("detected");
+        QTest::addColumn<QString>("panel1");
+        QTest::newRow("cp1251") << QByteArray("\xC6\xE8\xE2\xEE\r\n") << 1251 << 1251 << "$C6 (198)";
+        QTest::newRow("auto KOI8-R") << QByteArray("\xD0\xD2\xC9\xD7\xC5\xD4") << 65535 << 20866 << "$D0 (208)";
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF\xD0\x96z") << 65535 << 65001 << "$416 (1046)";
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x16\x04z\x00", 6) << 65535 << 1200 << "$416 (1046)";
+        QTest::newRow("invalid UTF-8 kept") << QByteArray("\xD0\x96\xFF\xC0\n") << 65001 << 65001 << "$416 (1046)";
+    }
+    void codepagesRoundTrip()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, requested);
+        QFETCH(int, detected);
+        QFETCH(QString, panel1);
+        writeFile(path("c.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("c.txt"), requested, false));
+        QCOMPARE(ActiveEditor->GetCodepage(), detected);
+        ActiveEditor->GetEditControl()->setCursorPosition(0, 0);
+        QTRY_COMPARE(FHost->Status[1], panel1);
+        QCOMPARE(FHost->Status[0], QString("1 : 1"));
+        QCOMPARE(FHost->Status[4], path("c.txt"));
+        // Touch and save: the bytes come back as they were.
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
+        QTest::keyClick(ActiveEditor->GetEditControl(), Qt::Key_Backspace);
+        QVERIFY(ActiveEditor->Save());
+        QCOMPARE(readFile(path("c.txt")), content);
+    }
+
+    void unrepresentableCharactersAsk()
+    {
+        writeFile(path("w.txt"), "abc");
+        QVERIFY(EditorManager->OpenFile(path("w.txt"), 1251, false));
+        ActiveEditor->GetEditControl()->setText(QString::fromUtf8("\xE2\x82\xAC \xE4\xB8\xAD")); // euro, CJK
+        answer({QMessageBox::No});
+        QVERIFY(!ActiveEditor->Save());
+        QCOMPARE(FQuestions.size(), 1);
+        QCOMPARE(readFile(path("w.txt")), QByteArray("abc"));
+        answer({QMessageBox::Yes});
+        QVERIFY(ActiveEditor->Save());
+        QCOMPARE(readFile(path("w.txt")), QByteArray("\x88 ?"));
+    }
+
+    void closeAllWithOneRefusal()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(EditorManager->OpenFileAuto(QString()));
+            QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
+        }
+        // Walks last to first: noname3 (No), noname2 (Cancel), noname1 (No).
+        answer({QMessageBox::No, QMessageBox::Cancel, QMessageBox::No});
+        EditorManager->CloseAll();
+        QCOMPARE(FQuestions, (QStringList{"Save changes to file \"noname3\"?", "Save changes to file \"noname2\"?",
+                                          "Save changes to file \"noname1\"?"}));
+        QCOMPARE(titles(), QStringList{"noname2"});
+        QVERIFY(!EditorManager->IsLocked());
+    }
+
+    void activateNextAndPreviousWrap()
+    {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QCOMPARE(ActiveEditor->GetTitle(), QString("noname3"));
+        EditorManager->ActivateNext();
+        QCOMPARE(ActiveEditor->GetTitle(), QString("noname1"));
+        EditorManager->ActivatePrev();
+        QCOMPARE(ActiveEditor->GetTitle(), QString("noname3"));
+        EditorManager->ActivatePrev();
+        QCOMPARE(ActiveEditor->GetTitle(), QString("noname2"));
+        EditorManager->CloseOthers();
+        QCOMPARE(titles(), QStringList{"noname2"});
+        ActiveEditor->Close();
+        QCOMPARE(EditorManager->GetCount(), 0);
+        QVERIFY(!ActiveEditor);
+    }
+
+    void htmlPreviewFile()
+    {
+        writeFile(path("p.html"), "<p>hello</p>");
+        QVERIFY(EditorManager->OpenFileAuto(path("p.html")));
+        ActiveEditor->SetViewMode(TViewMode::vmBrowser);
+        QVERIFY(!ActiveEditor->CanEdit());
+        const QString preview = active()->GetPreviewFile();
+        QVERIFY(QFileInfo(preview).fileName().startsWith("korvx"));
+        QVERIFY(preview.endsWith(".html"));
+        QCOMPARE(QFileInfo(preview).absolutePath(), FDir->path());
+        QCOMPARE(readFile(preview), QByteArray("<p>hello</p>"));
+        QVERIFY(FHost->BrowseToolbar);
+        ActiveEditor->SetViewMode(TViewMode::vmEditor);
+        QVERIFY(!QFile::exists(preview));
+        QVERIFY(!FHost->BrowseToolbar);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The web engine refuses to start as root with its sandbox on.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    tst_Documents test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_Documents.moc"
