@@ -50,8 +50,11 @@ QString InstanceRuntimeFolder(const QString &perUserDataFolder)
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(perUserDataFolder)),
-                                                    QCryptographicHash::Sha1).toHex().left(16);
+    QByteArray name = QFile::encodeName(QDir::cleanPath(perUserDataFolder));
+    // A test that forgot its own XDG folders must still never reach a real instance.
+    if (QStandardPaths::isTestModeEnabled())
+        name.prepend("test:");
+    const QByteArray key = QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex().left(16);
     const QString folder = base + QStringLiteral("/korvex-") + QString::fromLatin1(key);
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/MainOptions.h"
+#include "documents/EditorForm.h"
 #include "documents/uEditAppIntfs.h"
 
 #include <QMdiArea>
@@ -126,5 +127,6 @@ void TfrmMain::showTabMenu(const QPoint &pos)
 void TfrmMain::closeEditorWithoutQuery(IEditor *editor)
 {
     // The question was asked already; the window must not ask it again.
-    editor->Close();
+    if (TfrmEditor *form = editor->GetForm())
+        form->CloseWithoutQuery();
 }

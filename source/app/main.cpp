@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "documents/EditorFactory.h"
+#include "documents/EditorFactory.h"
 #include "documents/uEditAppIntfs.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
@@ -40,9 +41,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(ProgramVersion());
 
     // Before the main window, in this order: the folders (the registry's current
-    // user lives in the data folder), the settings with their defaults.
+    // user lives in the data folder), the document manager, the settings with
+    // their defaults.
     Folders::DataFolder();
     SetErrorLog(ErrorLogPath(Folders::ProgramFolder(), Folders::DataFolder()), ProgramVersion());
+    InitializeEditorManager();
     auto options = std::make_unique<TOptions>();
     Options = options.get();
     InitializeEditorManager();

@@ -1,0 +1,229 @@
+#include "app/Actions.h"
+#include "app/MainForm.h"
+#include "documents/EditorFactory.h"
+#include "documents/PromptService.h"
+#include "documents/uEditAppIntfs.h"
+#include "settings/uOptions.h"
+#include "MainWindowTestEnv.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QTest>
+
+#include <Qsci/qsciscintilla.h>
+
+using Korvex::TPromptService;
+
+// The main window with real documents: tabs, enable rules, shared shortcut, fast search.
+class tst_MainWindowDocuments : public QObject {
+    Q_OBJECT
+    QTemporaryDir FDir;
+    std::unique_ptr<TfrmMain> FWindow;
+    QStringList FQuestions;
+    QList<QMessageBox::StandardButton> FAnswers;
+
+    QTabBar *tabs() const { return FWindow->Tabs(); }
+    static QsciScintilla *control() { return ActiveEditor->GetEditControl(); }
+    static QString activeTitle() { return ActiveEditor ? ActiveEditor->GetTitle() : QString(); }
+    QStringList tabTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < tabs()->count(); ++i)
+            texts << tabs()->tabText(i);
+        return texts;
+    }
+    void newDocuments(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            QVERIFY(EditorManager->OpenFileAuto(QString()));
+    }
+    bool enabled(const char *name)
+    {
+        FWindow->UpdateCommands();
+        return FWindow->Command(QString::fromLatin1(name))->isEnabled();
+    }
+
+private slots:
+    void initTestCase() { SetUpMainWindowTestEnvironment(FDir); }
+
+    void init()
+    {
+        EditorManager = std::make_shared<TEditorFactory>();
+        FWindow = std::make_unique<TfrmMain>();
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        FQuestions.clear();
+        FAnswers.clear();
+        TPromptService::SetAnswerer([this](const QString &text, QMessageBox::StandardButtons, QMessageBox::Icon) {
+            FQuestions << text;
+            return FAnswers.isEmpty() ? QMessageBox::Cancel : FAnswers.takeFirst();
+        });
+    }
+
+    void cleanup()
+    {
+        FAnswers = {QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No};
+        EditorManager->CloseAll();
+        FWindow.reset();
+        ReleaseGlobalReferences();
+        TPromptService::SetAnswerer({});
+    }
+
+    void tabBarShownWithTwoDocuments()
+    {
+        newDocuments(1);
+        QVERIFY(!tabs()->isVisible());
+        newDocuments(1);
+        QVERIFY(tabs()->isVisible());
+        QCOMPARE(tabTexts(), QStringList({"noname1", "noname2"}));
+        QCOMPARE(tabs()->currentIndex(), 1);
+        ActiveEditor->Close();
+        QVERIFY(!tabs()->isVisible());
+        QCOMPARE(tabTexts(), QStringList({"noname1"}));
+    }
+
+    void closingTabSelectsRightNeighbour()
+    {
+        newDocuments(3);
+        tabs()->setCurrentIndex(1);
+        QCOMPARE(activeTitle(), QStringLiteral("noname2"));
+        emit tabs()->tabCloseRequested(1); // the middle tab's close button
+        QCOMPARE(tabTexts(), QStringList({"noname1", "noname3"}));
+        QCOMPARE(tabs()->currentIndex(), 1);
+        QCOMPARE(activeTitle(), QStringLiteral("noname3"));
+        emit tabs()->tabCloseRequested(1); // now the rightmost
+        QCOMPARE(tabTexts(), QStringList({"noname1"}));
+        QCOMPARE(activeTitle(), QStringLiteral("noname1"));
+        QVERIFY(FQuestions.isEmpty());
+    }
+
+    void modifiedTabAsksOnce()
+    {
+        newDocuments(2);
+        QTest::keyClicks(control(), "abc");
+        QTRY_COMPARE(tabs()->tabText(1), QStringLiteral("noname2*"));
+        FAnswers = {QMessageBox::Cancel};
+        emit tabs()->tabCloseRequested(1);
+        QCOMPARE(FQuestions.size(), 1);
+        QCOMPARE(tabs()->count(), 2);
+        FAnswers = {QMessageBox::No};
+        emit tabs()->tabCloseRequested(1);
+        QCOMPARE(FQuestions.size(), 2);
+        QCOMPARE(tabTexts(), QStringList({"noname1"}));
+    }
+
+    void enableRules_data()
+    {
+        // Document states: plain (editable, no selection), selected text, read mode.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("readMode");
+        QTest::newRow("A new") << "acFileNew" << true << true << true;
+        QTest::newRow("D save as") << "acFileSaveAs" << true << true << true;
+        QTest::newRow("D+CanSave save") << "acFileSave" << true << true << true;
+        QTest::newRow("child close") << "acWindowClose" << true << true << true;
+        QTest::newRow("E paste") << "acEditPaste" << true << true << false;
+        QTest::newRow("E upper case") << "acFormatUpCase" << true << true << false;
+        QTest::newRow("E indent") << "acBlockIncIndent" << true << true << false;
+        QTest::newRow("E recode") << "acEncodingWin2Dos" << true << true << false;
+        QTest::newRow("S cut") << "acEditCut" << false << true << false;
+        QTest::newRow("S copy") << "acEditCopy" << false << true << false;
+        QTest::newRow("E+CanUndo undo") << "acEditUndo" << true << true << false;
+        QTest::newRow("redo") << "acEditRedo" << false << false << false;
+        QTest::newRow("D read mode") << "acViewReadMode" << true << true << true;
+        QTest::newRow("D text view") << "acViewAllChars" << true << true << true;
+        QTest::newRow("line break 8-bit") << "acLineBreakWin" << true << true << true;
+        QTest::newRow("one window: no next") << "acWindowNext" << false << false << false;
+        QTest::newRow("browse only in HTML") << "acBrowseBack" << false << false << false;
+        QTest::newRow("MDI new window") << "acWindowNew" << true << true << true;
+    }
+
+    void enableRules()
+    {
+        QFETCH(QString, name);
+        newDocuments(1);
+        QTest::keyClicks(control(), "some text");
+        ActiveEditor->SetCodepage(1251);
+        QAction *action = FWindow->Command(name);
+        QVERIFY(action);
+        FWindow->UpdateCommands();
+        QTEST(action->isEnabled(), "plain");
+        control()->selectAll();
+        FWindow->UpdateCommands();
+        QTEST(action->isEnabled(), "selected");
+        ActiveEditor->SetReadMode(true);
+        FWindow->UpdateCommands();
+        QTEST(action->isEnabled(), "readMode");
+    }
+
+    void lineBreaksFollowDocument()
+    {
+        newDocuments(2);
+        QVERIFY(enabled("acWindowNext"));
+        ActiveEditor->SetLineBreak(TLineBreak::lbCR);
+        FWindow->UpdateCommands();
+        QVERIFY(FWindow->Command("acLineBreakMac")->isChecked());
+        QVERIFY(!FWindow->Command("acLineBreakWin")->isChecked());
+        FWindow->Command("acLineBreakNix")->trigger();
+        QCOMPARE(ActiveEditor->GetLineBreak(), TLineBreak::lbLF);
+        // UTF-8 documents keep their line-break style on saving too.
+        ActiveEditor->SetCodepage(65001);
+        QVERIFY(enabled("acLineBreakWin"));
+        FWindow->Command("acLineBreakWin")->trigger();
+        QCOMPARE(ActiveEditor->GetLineBreak(), TLineBreak::lbCRLF);
+    }
+
+    void ctrlTOpensNewWindowInTextView()
+    {
+        newDocuments(1);
+        QTest::keyClicks(control(), "shared text");
+        control()->setFocus();
+        QTRY_VERIFY(control()->hasFocus());
+        QTest::keyClick(control(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(EditorManager->GetCount(), 2);
+        QCOMPARE(control()->text(), QStringLiteral("shared text"));
+        QCOMPARE(ActiveEditor->GetViewMode(), TViewMode::vmEditor);
+        // While the preview is shown, the same key goes back to the text.
+        FWindow->UpdateCommands();
+        QAction *asText = FWindow->Command("acViewAsText");
+        QCOMPARE(FWindow->Commands()->ResolveShared(asText->shortcut()), FWindow->Command("acWindowNew"));
+        asText->setChecked(false); // as the update handler leaves it in HTML view
+        QCOMPARE(FWindow->Commands()->ResolveShared(asText->shortcut()), asText);
+    }
+
+    void fastSearchTurnsRed()
+    {
+        newDocuments(1);
+        QTest::keyClicks(control(), "hello world");
+        control()->setCursorPosition(0, 0);
+        FWindow->Command("acSearchIncremental")->trigger();
+        QLineEdit *box = FWindow->FastSearchBox();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, "wor");
+        QVERIFY(!FWindow->FastSearchNotFound());
+        QCOMPARE(control()->selectedText(), QStringLiteral("wor"));
+        QTest::keyClicks(box, "x");
+        QVERIFY(FWindow->FastSearchNotFound());
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QVERIFY(!FWindow->FastSearchNotFound());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!box->isVisible());
+    }
+
+    void escapeFocusesEditor()
+    {
+        newDocuments(1);
+        FWindow->ShowFastSearch();
+        QTRY_VERIFY(FWindow->FastSearchBox()->hasFocus());
+        FWindow->FastSearchBox()->clearFocus();
+        FWindow->Tabs()->setFocus();
+        QTest::keyClick(FWindow.get(), Qt::Key_Escape);
+        QTRY_VERIFY(control()->hasFocus());
+    }
+};
+
+QTEST_MAIN(tst_MainWindowDocuments)
+#include "tst_MainWindowDocuments.moc"
