@@ -8,6 +8,9 @@
 #include "encodings/Codepage.h"
 #include "encodings/CodepageList.h"
 #include "encodings/TextFile.h"
+#include "filetypes/FileTypeModule.h"
+#include "filetypes/QNEditorHighlighting.h"
+#include "filetypes/QNHighlighter.h"
 #include "platform/AtomicFile.h"
 #include "platform/SystemCodepage.h"
 
@@ -120,9 +123,13 @@ void TEditor::SetTypeHint(const QString &typeHint)
         SetFileName(QString());
 }
 
+TQNHighlighter *TEditor::GetHighlighter() const { return control() ? EditorHighlighter(control()) : nullptr; }
+
 void TEditor::SetHighlighter(TQNHighlighter *highlighter)
 {
-    FHighlighter = highlighter;
+    // A huge text stays unstyled: styling it would double its memory.
+    if (control() && !control()->IsLargeFile())
+        SetEditorHighlighter(control(), highlighter);
     RefreshStatusBar();
 }
 
@@ -236,7 +243,12 @@ void TEditor::RefreshStatusBar()
     const QString codepageName = Korvex::CodepageList().NameOf(FCodepage);
     if (!codepageName.isEmpty())
         DocumentHost->SetStatusText(2, codepageName);
-    DocumentHost->SetStatusText(3, se->IsLargeFile() ? QStringLiteral("Large file mode") : QString());
+    if (se->IsLargeFile())
+        DocumentHost->SetStatusText(3, QStringLiteral("Large file mode"));
+    else if (const TQNHighlighter *highlighter = GetHighlighter())
+        DocumentHost->SetStatusText(3, highlighter->LanguageName);
+    else
+        DocumentHost->SetStatusText(3, QString());
     DocumentHost->SetStatusText(4, QDir::toNativeSeparators(FFileName));
 }
 
@@ -314,8 +326,10 @@ void TEditor::ApplyOptions()
 
 void TEditor::ApplyFileType()
 {
-    if (DocumentHost)
-        DocumentHost->SelectFileType(FTypeHint.isEmpty() ? FFileName : FTypeHint);
+    // Applies the file type already selected; selecting here would start over.
+    if (FileTypeModule && control() && !control()->IsLargeFile())
+        FileTypeModule->ApplyCurrentFileType(control());
+    RefreshStatusBar();
 }
 
 void TEditor::NewDocument()

@@ -29,7 +29,7 @@ public:
     QsciScintilla *GetEditControl() const override;
     TViewMode GetViewMode() const override { return FViewMode; }
     TLineBreak GetLineBreak() const override { return FLineBreak; }
-    TQNHighlighter *GetHighlighter() const override { return FHighlighter; }
+    TQNHighlighter *GetHighlighter() const override;
     bool GetReadMode() const override { return FReadMode; }
     bool IsUrlHotTracking() const override { return FUrlHotTracking; }
     bool IsFavorite() const override;
@@ -184,5 +184,4 @@ private:
     // A UTF-8 file keeps or lacks its byte-order mark as it was read.
     bool FBom = false;
     bool FActive = false;
-    TQNHighlighter *FHighlighter = nullptr;
 };

@@ -208,6 +208,11 @@ void TEditorControl::MoveCaretToPoint(const QPoint &pos)
         SendScintilla(SCI_GOTOPOS, byte);
 }
 
+void TEditorControl::recolor(int start, int)
+{
+    SendScintilla(SCI_STARTSTYLING, long(start), 0L);
+}
+
 void TEditorControl::keyPressEvent(QKeyEvent *event)
 {
     if (FReadMode && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -51,6 +51,9 @@ public:
     // Moves the caret to a click position outside the selection (right click).
     void MoveCaretToPoint(const QPoint &pos);
 
+    // Styling stays lazy: QScintilla's own recolouring styles the whole text at once.
+    void recolor(int start = 0, int end = -1) override;
+
 signals:
     void contentChanged();
     void caretMoved();
