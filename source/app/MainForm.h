@@ -95,6 +95,8 @@ public:
     void SaveLayout();
 
     void UpdateCommands();
+    // The popup of the docks and toolbars: the Toolbars submenu.
+    QMenu *createPopupMenu() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

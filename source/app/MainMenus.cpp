@@ -418,3 +418,11 @@ void TfrmMain::SelectLanguage(int id)
     if (ActiveEditor)
         ActiveEditor->UpdateStatus();
 }
+
+QMenu *TfrmMain::createPopupMenu()
+{
+    UpdateCommands();
+    auto *menu = new QMenu(this);
+    menu->addActions(popToolbar->actions());
+    return menu;
+}

@@ -37,15 +37,29 @@ void cutAtNul(QByteArray &text)
         text.truncate(static_cast<const char *>(nul) - text.constData());
 }
 
-void readUtf8(TLoadedText &r, QByteArray &&bytes, bool markAlreadyRemoved)
+// What the reading loop learnt of the bytes while they were in the cache.
+struct TReadFacts {
+    bool known = false;
+    TUtf8Scan scan;
+    qsizetype firstNul = -1;
+    bool hasCr = false;
+    bool hasLf = false;
+};
+
+void readUtf8(TLoadedText &r, QByteArray &&bytes, bool markAlreadyRemoved, const TReadFacts *facts = nullptr)
 {
     r.hadUtf8Bom = markAlreadyRemoved || HasUtf8Mark(bytes);
+    r.codepage = cpUtf8;
+    if (facts && facts->known && markAlreadyRemoved == r.hadUtf8Bom && facts->firstNul < 0) {
+        r.text = std::move(bytes);
+        r.lineBreak = styleOf(facts->hasCr, facts->hasLf);
+        return;
+    }
     if (r.hadUtf8Bom && !markAlreadyRemoved)
         bytes.remove(0, 3);
     r.text = std::move(bytes);
     cutAtNul(r.text);
     r.lineBreak = styleOfUtf8(r.text);
-    r.codepage = cpUtf8;
 }
 
 template<bool BigEndian>
@@ -188,7 +202,7 @@ int usableCodepage(int requested)
     return IsCodepageSupported(sys) ? sys : 28591;
 }
 
-TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved, const TUtf8Scan *prescan = nullptr)
+TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved, const TReadFacts *facts = nullptr)
 {
     requested = usableCodepage(requested);
     TLoadedText r;
@@ -196,16 +210,16 @@ TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved, cons
     if (requested == cpUtf16LE || requested == cpUtf16BE) {
         readUtf16(r, bytes);
     } else if (requested == cpUtf8 || (requested == cpAutoselect && utf8MarkRemoved)) {
-        readUtf8(r, std::move(bytes), utf8MarkRemoved);
+        readUtf8(r, std::move(bytes), utf8MarkRemoved, facts);
     } else if (requested == cpAutoselect) {
         if (ReadUtf16Mark(bytes)) {
             readUtf16(r, bytes);
         } else if (HasUtf8Mark(bytes)) {
             readUtf8(r, std::move(bytes), false);
         } else {
-            const TUtf8Scan scan = prescan ? *prescan : ScanUtf8(bytes);
+            const TUtf8Scan scan = facts && facts->known ? facts->scan : ScanUtf8(bytes);
             if (scan.valid && scan.multiByte) {
-                readUtf8(r, std::move(bytes), false);
+                readUtf8(r, std::move(bytes), false, facts);
             } else {
                 quint64 h[256];
                 ByteHistogram(bytes, h);
@@ -236,8 +250,19 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
     QByteArray bytes;
     bool markRemoved = false;
     bool scanWhileReading = false;
-    TUtf8Scan scan;
+    TReadFacts facts;
     qsizetype scanned = 0;
+    // Looks for NUL and the line breaks in a piece just read (for the UTF-8 reader).
+    auto notePiece = [&facts](const char *begin, qsizetype from, qsizetype to) {
+        const char *p = begin + from;
+        const size_t n = size_t(to - from);
+        if (facts.firstNul < 0) {
+            if (const void *nul = std::memchr(p, 0, n))
+                facts.firstNul = static_cast<const char *>(nul) - begin;
+        }
+        facts.hasCr = facts.hasCr || std::memchr(p, '\r', n);
+        facts.hasLf = facts.hasLf || std::memchr(p, '\n', n);
+    };
     const qint64 size = file.isSequential() ? 0 : file.size();
     if (size > 0) {
         // The first bytes are read apart so that a UTF-8 mark never has to be cut
@@ -258,6 +283,9 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
         // right after it is read, while it is still in the cache.
         const QByteArrayView headView(head, got);
         scanWhileReading = cp == cpAutoselect && !markRemoved && !ReadUtf16Mark(headView);
+        facts.known = cp == cpUtf8 || (cp == cpAutoselect && !ReadUtf16Mark(headView));
+        if (facts.known)
+            notePiece(bytes.constData(), 0, keep);
         qint64 done = keep;
         while (done < bytes.size()) {
             const qint64 n = file.read(bytes.data() + done, std::min<qint64>(bytes.size() - done, 512 * 1024));
@@ -268,12 +296,14 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
             }
             if (n == 0)
                 break; // the file shrank meanwhile
+            if (facts.known)
+                notePiece(bytes.constData(), done, done + n);
             done += n;
-            if (scanWhileReading && scan.valid) {
+            if (scanWhileReading && facts.scan.valid) {
                 const qsizetype cut = completeSequencesEnd(bytes.constData(), scanned, done);
                 const TUtf8Scan piece = ScanUtf8(QByteArrayView(bytes.constData() + scanned, cut - scanned));
-                scan.valid = piece.valid;
-                scan.multiByte |= piece.multiByte;
+                facts.scan.valid = piece.valid;
+                facts.scan.multiByte |= piece.multiByte;
                 scanned = cut;
             }
         }
@@ -281,19 +311,23 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
     }
     // Growth while reading, or a file whose size is not known beforehand.
     const QByteArray rest = file.readAll();
-    if (!rest.isEmpty())
+    if (!rest.isEmpty()) {
         bytes += rest;
+        // Sizes not known beforehand: the readers look at the bytes themselves.
+        facts.known = false;
+        scanWhileReading = false;
+    }
     if (file.error() != QFileDevice::NoError) {
         TLoadedText r;
         r.error = file.errorString();
         return r;
     }
-    if (scanWhileReading && scan.valid && scanned < bytes.size()) {
+    if (scanWhileReading && facts.scan.valid && scanned < bytes.size()) {
         const TUtf8Scan tail = ScanUtf8(QByteArrayView(bytes).sliced(scanned));
-        scan.valid = tail.valid;
-        scan.multiByte |= tail.multiByte;
+        facts.scan.valid = tail.valid;
+        facts.scan.multiByte |= tail.multiByte;
     }
-    return decode(std::move(bytes), requestedCodepage, markRemoved, scanWhileReading ? &scan : nullptr);
+    return decode(std::move(bytes), requestedCodepage, markRemoved, facts.known ? &facts : nullptr);
 }
 
 int DetectFileCodepage(const QString &path, QString *error)

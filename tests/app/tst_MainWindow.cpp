@@ -165,6 +165,15 @@ private slots:
         QVERIFY(!bar->isVisible());
     }
 
+    void dockPopupIsToolbarsMenu()
+    {
+        TfrmMain window;
+        std::unique_ptr<QMenu> popup(window.createPopupMenu());
+        QCOMPARE(captions(popup.get()),
+                 QStringList({"Standart", "Edit", "View", "HTML", "Browse", "-", "Status Bar"}));
+        QVERIFY(popup->actions().first()->isChecked());
+    }
+
     void placementAndLayoutRoundTrip()
     {
         const QString file = FDir.filePath("layout.xml");

@@ -84,6 +84,23 @@ private slots:
         QCOMPARE(tabTexts(), QStringList({"noname1"}));
     }
 
+    void alwaysShowTabs()
+    {
+        Korvex::TOptions options;
+        Korvex::Options = &options;
+        FWindow = std::make_unique<TfrmMain>(); // a window that follows these settings
+        FWindow->show();
+        newDocuments(1);
+        QVERIFY(!tabs()->isVisible());
+        options.App.SetAlwaysShowTabs(true);
+        QVERIFY(tabs()->isVisible());
+        options.App.SetAlwaysShowTabs(false);
+        QVERIFY(!tabs()->isVisible());
+        EditorManager->CloseAll();
+        FWindow.reset();
+        Korvex::Options = nullptr;
+    }
+
     void closingTabSelectsRightNeighbour()
     {
         newDocuments(3);

@@ -78,6 +78,8 @@ private slots:
                                             << QStringLiteral(u"при\n") << int(lbLF) << false;
         QTest::newRow("UTF-8 ends at NUL") << QByteArray("ab\0cd", 5) << 65001 << 65001 << QStringLiteral("ab")
                                            << int(lbCRLF) << false;
+        QTest::newRow("UTF-8 detected ends at NUL") << QByteArray("\xD0\xBF\r\0\n", 5) << 65535 << 65001
+                                                    << QStringLiteral(u"п\r") << int(lbCR) << false;
         QTest::newRow("mixed breaks") << QByteArray("a\rb\n") << 1252 << 1252 << QStringLiteral("a\rb\n")
                                       << int(lbCRLF) << false;
         QTest::newRow("unknown page reads as system page") << QByteArray("\xE0") << 12345 << 1251
