@@ -404,8 +404,8 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
         Korvex::EncodeTextForSave(control()->Utf8View(), codepage, int(FLineBreak), bom);
     if (encoded.unrepresentable) {
         const QString question =
-            QStringLiteral("The text holds characters that code page %1 cannot represent; they will be "
-                           "saved as \"?\". Save anyway?")
+            QStringLiteral("The text contains characters that code page %1 cannot represent; they will be "
+                           "replaced by \"?\". Save anyway?")
                 .arg(codepage);
         if (Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
             != QMessageBox::Yes)

@@ -31,17 +31,11 @@ int styleOfUtf8(QByteArrayView text)
     return styleOf(cr, lf);
 }
 
-void cutAtNul(QByteArray &text)
-{
-    if (const void *nul = std::memchr(text.constData(), 0, size_t(text.size())))
-        text.truncate(static_cast<const char *>(nul) - text.constData());
-}
 
 // What the reading loop learnt of the bytes while they were in the cache.
 struct TReadFacts {
     bool known = false;
     TUtf8Scan scan;
-    qsizetype firstNul = -1;
     bool hasCr = false;
     bool hasLf = false;
 };
@@ -50,15 +44,15 @@ void readUtf8(TLoadedText &r, QByteArray &&bytes, bool markAlreadyRemoved, const
 {
     r.hadUtf8Bom = markAlreadyRemoved || HasUtf8Mark(bytes);
     r.codepage = cpUtf8;
-    if (facts && facts->known && markAlreadyRemoved == r.hadUtf8Bom && facts->firstNul < 0) {
+    if (facts && facts->known && markAlreadyRemoved == r.hadUtf8Bom) {
         r.text = std::move(bytes);
         r.lineBreak = styleOf(facts->hasCr, facts->hasLf);
         return;
     }
     if (r.hadUtf8Bom && !markAlreadyRemoved)
         bytes.remove(0, 3);
+    // NUL characters stay: cutting the text there would lose the rest of the file on saving.
     r.text = std::move(bytes);
-    cutAtNul(r.text);
     r.lineBreak = styleOfUtf8(r.text);
 }
 
@@ -72,7 +66,7 @@ quint32 unitAt(const uchar *p)
     return u;
 }
 
-// UTF-16 units to UTF-8 up to the first NUL, in one pass. The buffer is sized for
+// UTF-16 units to UTF-8 in one pass (NUL units included). The buffer is sized for
 // the worst case; the pages never written are never touched, so they cost no memory.
 template<bool BigEndian>
 QByteArray utf16ToUtf8(const uchar *p, qsizetype units, bool &hasCr, bool &hasLf)
@@ -104,8 +98,6 @@ QByteArray utf16ToUtf8(const uchar *p, qsizetype units, bool &hasCr, bool &hasLf
         quint32 u = unitAt<BigEndian>(p + 2 * i);
         ++i;
         if (u < 0x80) {
-            if (u == 0)
-                break;
             *o++ = char(u);
             continue;
         }
@@ -252,14 +244,10 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
     bool scanWhileReading = false;
     TReadFacts facts;
     qsizetype scanned = 0;
-    // Looks for NUL and the line breaks in a piece just read (for the UTF-8 reader).
+    // Looks for the line breaks in a piece just read (for the UTF-8 reader).
     auto notePiece = [&facts](const char *begin, qsizetype from, qsizetype to) {
         const char *p = begin + from;
         const size_t n = size_t(to - from);
-        if (facts.firstNul < 0) {
-            if (const void *nul = std::memchr(p, 0, n))
-                facts.firstNul = static_cast<const char *>(nul) - begin;
-        }
         facts.hasCr = facts.hasCr || std::memchr(p, '\r', n);
         facts.hasLf = facts.hasLf || std::memchr(p, '\n', n);
     };

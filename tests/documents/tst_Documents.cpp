@@ -317,6 +317,8 @@ private slots:
         QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF\xD0\x96z") << 65535 << 65001 << "$416 (1046)";
         QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x16\x04z\x00", 6) << 65535 << 1200 << "$416 (1046)";
         QTest::newRow("invalid UTF-8 kept") << QByteArray("\xD0\x96\xFF\xC0\n") << 65001 << 65001 << "$416 (1046)";
+        QTest::newRow("UTF-8 with NUL") << QByteArray("\xD0\x96\0b\n", 5) << 65001 << 65001 << "$416 (1046)";
+        QTest::newRow("UTF-16 with NUL") << QByteArray("\xFF\xFE\x16\x04\0\0z\0", 8) << 65535 << 1200 << "$416 (1046)";
     }
     void codepagesRoundTrip()
     {

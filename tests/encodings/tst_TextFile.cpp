@@ -65,8 +65,8 @@ private slots:
                                                  << 1201 << QStringLiteral(u"😀\r") << int(lbCR) << false;
         QTest::newRow("UTF-16 requested without mark") << QByteArray("h\0i\0", 4) << 1201 << 1200
                                                        << QStringLiteral("hi") << int(lbCRLF) << false;
-        QTest::newRow("UTF-16 ends at NUL") << QByteArray("\xFF\xFEx\0\0\0y\0", 8) << 1200 << 1200
-                                            << QStringLiteral("x") << int(lbCRLF) << false;
+        QTest::newRow("UTF-16 keeps NUL") << QByteArray("\xFF\xFEx\0\0\0y\0", 8) << 1200 << 1200
+                                          << QString::fromUtf8("x\0y", 3) << int(lbCRLF) << false;
         QTest::newRow("mark read as 1251 bytes") << QByteArray("\xEF\xBB\xBFok") << 1251 << 1251
                                                  << QStringLiteral(u"п»їok") << int(lbCRLF) << false;
         QTest::newRow("UTF-8 mark autoselect") << QByteArray("\xEF\xBB\xBF\xD0\xBF\r\n") << 65535 << 65001
@@ -76,10 +76,10 @@ private slots:
         // Valid UTF-8 with multi-byte sequences is not mistaken for KOI8-R.
         QTest::newRow("UTF-8 without mark") << QByteArray("\xD0\xBF\xD1\x80\xD0\xB8\n") << 65535 << 65001
                                             << QStringLiteral(u"при\n") << int(lbLF) << false;
-        QTest::newRow("UTF-8 ends at NUL") << QByteArray("ab\0cd", 5) << 65001 << 65001 << QStringLiteral("ab")
+        QTest::newRow("UTF-8 keeps NUL") << QByteArray("ab\0cd", 5) << 65001 << 65001 << QString::fromUtf8("ab\0cd", 5)
                                            << int(lbCRLF) << false;
-        QTest::newRow("UTF-8 detected ends at NUL") << QByteArray("\xD0\xBF\r\0\n", 5) << 65535 << 65001
-                                                    << QStringLiteral(u"п\r") << int(lbCR) << false;
+        QTest::newRow("UTF-8 detected keeps NUL") << QByteArray("\xD0\xBF\r\0\n", 5) << 65535 << 65001
+                                                  << QString::fromUtf8("\xD0\xBF\r\0\n", 5) << int(lbCRLF) << false;
         QTest::newRow("mixed breaks") << QByteArray("a\rb\n") << 1252 << 1252 << QStringLiteral("a\rb\n")
                                       << int(lbCRLF) << false;
         QTest::newRow("unknown page reads as system page") << QByteArray("\xE0") << 12345 << 1251
