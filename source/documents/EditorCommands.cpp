@@ -85,34 +85,30 @@ void selectedLines(TEditorControl *se, int &first, int &last)
     last = (indexTo == 0 && lineTo > lineFrom) ? lineTo - 1 : lineTo;
 }
 
-} // namespace
-
-void TEditor::IndentBlock()
+// Indents or unindents every selected line as one undo step, then selects them whole.
+void shiftSelectedLines(TEditorControl *se, void (QsciScintilla::*shift)(int))
 {
-    TEditorControl *se = control();
-    if (!se || !CanEdit())
-        return;
     int first, last;
     selectedLines(se, first, last);
     se->beginUndoAction();
     for (int line = first; line <= last; ++line)
-        se->indent(line);
+        (se->*shift)(line);
     se->endUndoAction();
     se->setSelection(first, 0, last, se->text(last).length() - (last + 1 < se->lines() ? 1 : 0));
 }
 
+} // namespace
+
+void TEditor::IndentBlock()
+{
+    if (TEditorControl *se = control(); se && CanEdit())
+        shiftSelectedLines(se, &QsciScintilla::indent);
+}
+
 void TEditor::UnindentBlock()
 {
-    TEditorControl *se = control();
-    if (!se || !CanEdit())
-        return;
-    int first, last;
-    selectedLines(se, first, last);
-    se->beginUndoAction();
-    for (int line = first; line <= last; ++line)
-        se->unindent(line);
-    se->endUndoAction();
-    se->setSelection(first, 0, last, se->text(last).length() - (last + 1 < se->lines() ? 1 : 0));
+    if (TEditorControl *se = control(); se && CanEdit())
+        shiftSelectedLines(se, &QsciScintilla::unindent);
 }
 
 void TEditor::applyTextTransform(QString (*transform)(const QString &))
