@@ -17,12 +17,7 @@ TFileTypeModule::TFileTypeModule(QObject *parent)
     : QObject(parent)
 {
     Highlighters = CreateHighlighters(this);
-    for (TQNHighlighter *h : std::as_const(Highlighters)) {
-        HL.AddHighlighter(h);
-        if (h->LanguageName == QLatin1String("General"))
-            HL.Default = h;
-    }
-    HL.SortList();
+    HL.RegisterAll(Highlighters);
     FT.OnSelectCurrent = [this] {
         // A document whose ApplyFileType selects again must not loop.
         if (!ActiveEditor || FApplying)

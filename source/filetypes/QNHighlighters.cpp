@@ -12,6 +12,16 @@ int TQNHighlighters::AddHighlighter(TQNHighlighter *highlighter)
     return int(List.size() - 1);
 }
 
+void TQNHighlighters::RegisterAll(const QList<TQNHighlighter *> &highlighters)
+{
+    for (TQNHighlighter *h : highlighters) {
+        AddHighlighter(h);
+        if (h->LanguageName == QLatin1String("General"))
+            Default = h;
+    }
+    SortList();
+}
+
 int TQNHighlighters::AddAttribute(const QString &name, TColor background, TColor foreground, int style)
 {
     if (IndexOfAttribute(name) >= 0)

@@ -30,4 +30,6 @@ public:
     void ResetGeneral();
     // The same highlighters (and general one) and a copy of the attribute table.
     void SetHighlighters(const TQNHighlighters &other);
+    // Registers the given highlighters, makes "General" the default and sorts.
+    void RegisterAll(const QList<TQNHighlighter *> &highlighters);
 };

@@ -23,15 +23,7 @@ struct Probe {
 struct Registry {
     QObject owner;
     TQNHighlighters hl;
-    Registry()
-    {
-        for (TQNHighlighter *h : CreateHighlighters(&owner)) {
-            hl.AddHighlighter(h);
-            if (h->LanguageName == QLatin1String("General"))
-                hl.Default = h;
-        }
-        hl.SortList();
-    }
+    Registry() { hl.RegisterAll(CreateHighlighters(&owner)); }
 };
 
 int styleAt(QsciScintilla &ed, long pos)

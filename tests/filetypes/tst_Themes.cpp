@@ -44,15 +44,7 @@ QByteArray item(const char *name, const char *fg, int style = 0)
 struct Registry {
     QObject owner;
     TQNHighlighters hl;
-    Registry()
-    {
-        for (TQNHighlighter *h : CreateHighlighters(&owner)) {
-            hl.AddHighlighter(h);
-            if (h->LanguageName == QLatin1String("General"))
-                hl.Default = h;
-        }
-        hl.SortList();
-    }
+    Registry() { hl.RegisterAll(CreateHighlighters(&owner)); }
     THighlighterAttribute *attr(const char *language, const char *name)
     {
         return hl.FindByName(QString::fromLatin1(language))->Attribute(QString::fromLatin1(name));
