@@ -14,6 +14,7 @@ function(korvex_add_test name)
     cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
     target_compile_definitions(${name} PRIVATE
         KORVEX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         KORVEX_BUILD_DIR="${PROJECT_BINARY_DIR}")

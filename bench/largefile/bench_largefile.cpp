@@ -48,6 +48,7 @@ public:
     void ReleaseUntitledNumber(int) override {}
     void SelectFileType(const QString &) override {}
     void ApplyTheme(QsciScintilla *) override {}
+    void ApplyReadMode(QsciScintilla *, bool) override {}
     bool ExecuteSaveDialog(IEditor *, QString &, TCodepage &) override { return false; }
     bool ExecuteOpenDialog(QStringList &, TCodepage &) override { return false; }
     QMdiArea Area;

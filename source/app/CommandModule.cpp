@@ -184,6 +184,11 @@ void TdmCom::ApplyTheme(QsciScintilla *control)
     FFileTypes->ApplyTheme(control);
 }
 
+void TdmCom::ApplyReadMode(QsciScintilla *control, bool on)
+{
+    FFileTypes->ApplyReadMode(control, on);
+}
+
 // ---- file dialogs ------------------------------------------------------------
 
 bool TdmCom::ExecuteOpenDialog(QWidget *parent, QStringList &fileNames, int &codepage)

@@ -70,6 +70,7 @@ public:
     TFileTypeModule *FileTypes() const { return FFileTypes; }
     void SelectFileType(const QString &fileName);
     void ApplyTheme(QsciScintilla *control);
+    void ApplyReadMode(QsciScintilla *control, bool on);
 
     // Inserts a pattern piece at the caret of a combo box; "|" marks the caret.
     static void InsertIntoCombo(QComboBox *combo, const QString &text);

@@ -420,6 +420,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         if (keyFilter(watched, event))
             return true;
         break;
+    case QEvent::ToolTip:
+        if (isHiddenToolbarHint(watched))
+            return true;
+        break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
         // Typing and clicking change what the toolbar buttons may do.
@@ -430,6 +434,18 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The toolbars' hints follow Customize.ShowHints; other tooltips are left alone.
+bool TfrmMain::isHiddenToolbarHint(QObject *watched) const
+{
+    if (Korvex::MainOptions::ShowToolbarHints())
+        return false;
+    for (QObject *o = watched; o; o = o->parent()) {
+        if (auto *bar = qobject_cast<QToolBar *>(o))
+            return bar == tbStandart || bar == tbView || bar == tbEdit || bar == tbHTML || bar == tbBrowse;
+    }
+    return false;
 }
 
 bool TfrmMain::keyFilter(QObject *watched, QEvent *event)

@@ -319,6 +319,11 @@ void TfrmMain::ApplyTheme(QsciScintilla *control)
     FCom->ApplyTheme(control);
 }
 
+void TfrmMain::ApplyReadMode(QsciScintilla *control, bool on)
+{
+    FCom->ApplyReadMode(control, on);
+}
+
 bool TfrmMain::ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage)
 {
     return FCom->ExecuteSaveDialog(this, editor, fileName, codepage);

@@ -74,6 +74,7 @@ public:
     void ReleaseUntitledNumber(int number) override;
     void SelectFileType(const QString &fileName) override;
     void ApplyTheme(QsciScintilla *control) override;
+    void ApplyReadMode(QsciScintilla *control, bool on) override;
     bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) override;
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
 
@@ -106,6 +107,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    bool isHiddenToolbarHint(QObject *watched) const;
     // MainStartup.cpp
     void formCreate();
     void deferredStartup();

@@ -17,6 +17,7 @@ void SetSingleDocumentInterface(bool on)
     if (Options)
         Options->App.IntType = on ? TInterfaceType::itSDI : TInterfaceType::itMDI;
 }
+bool ShowToolbarHints() { return Options && Options->Customize.ShowHints(); }
 bool TopMost() { return Options && Options->App.TopMost(); }
 void SetTopMost(bool on)
 {

@@ -13,6 +13,7 @@ bool SingleDocumentInterface();
 void SetSingleDocumentInterface(bool on);
 bool TopMost();
 void SetTopMost(bool on);
+bool ShowToolbarHints();
 bool WordWrap();
 void SetWordWrap(bool on);
 bool ViewAllChars();

@@ -42,6 +42,8 @@ public:
     // for a file name and applies it to the active document.
     virtual void SelectFileType(const QString &fileName) = 0;
     virtual void ApplyTheme(QsciScintilla *control) = 0;
+    // Read mode's look from the theme (font size, caret line), or back to the theme's normal look.
+    virtual void ApplyReadMode(QsciScintilla *control, bool on) = 0;
 
     // The command module's save dialog: proposes fileName, returns the chosen name
     // and code page (65535 = keep the document's). False when cancelled.

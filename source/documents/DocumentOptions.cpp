@@ -13,7 +13,16 @@ bool SingleDocumentInterface() { return Options && Options->App.IntType == TInte
 
 bool AutoCodepage() { return Options && Options->Codepage.Auto; }
 
-bool FirstWindowMaximized() { return !Options || Options->App.FormState == TWindowState::wsMaximized; }
+Qt::WindowState FirstWindowState()
+{
+    if (!Options)
+        return Qt::WindowMaximized;
+    switch (Options->App.FormState) {
+    case TWindowState::wsMaximized: return Qt::WindowMaximized;
+    case TWindowState::wsMinimized: return Qt::WindowMinimized;
+    default: return Qt::WindowNoState;
+    }
+}
 
 QString DateTimeFormat() { return Options ? Options->Editor.DateTimeFormat : QString(); }
 

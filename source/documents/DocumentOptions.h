@@ -3,6 +3,7 @@
 // The settings the documents read, in one place so that the documents follow the
 // settings object without every file knowing its layout.
 #include <QString>
+#include <Qt>
 
 namespace Korvex::DocumentOptions {
 
@@ -11,8 +12,8 @@ bool ViewAllChars();
 bool SingleDocumentInterface();
 // Open files with code-page detection.
 bool AutoCodepage();
-// The first document window opens maximised.
-bool FirstWindowMaximized();
+// The state the first document window opens in (normal, minimised or maximised).
+Qt::WindowState FirstWindowState();
 // Empty means the system's short date and long time.
 QString DateTimeFormat();
 

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -153,12 +154,39 @@ void TEditor::SetReadMode(bool readMode)
     FReadMode = readMode;
     if (control()) {
         control()->SetReadMode(readMode);
-        if (readMode)
+        if (DocumentHost)
+            DocumentHost->ApplyReadMode(control(), readMode);
+        else if (readMode)
             control()->setCaretLineVisible(false);
     }
 }
 
 // ---- activation, caption and status bar
+
+namespace {
+
+// A new normal document window covers most of the area, each one a title bar
+// lower and to the right of the previous one, as cascading places them.
+void placeNewSubWindow(QMdiSubWindow *sub)
+{
+    QMdiArea *area = sub->mdiArea();
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    if (room.width() < 100 || room.height() < 100)
+        return;
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    int others = 0;
+    for (QMdiSubWindow *w : area->subWindowList())
+        if (w != sub && w->isVisible() && !w->isMinimized())
+            ++others;
+    const QSize size(room.width() * 4 / 5, room.height() * 4 / 5);
+    const int steps = qMax(1, qMin(room.width() - size.width(), room.height() - size.height()) / qMax(1, step));
+    const int offset = (others % steps) * step;
+    sub->setGeometry(QRect(QPoint(offset, offset), size.expandedTo(sub->minimumSizeHint())));
+}
+
+} // namespace
 
 void TEditor::Activate()
 {
@@ -166,10 +194,15 @@ void TEditor::Activate()
         return;
     if (QMdiSubWindow *sub = Form->SubWindow()) {
         if (!sub->isVisible()) {
-            if (Korvex::DocumentOptions::FirstWindowMaximized() && EditorManager && EditorManager->GetCount() == 0)
+            const bool first = EditorManager && EditorManager->GetCount() == 0;
+            const Qt::WindowState state = first ? Korvex::DocumentOptions::FirstWindowState() : Qt::WindowNoState;
+            // A stored minimised state is not taken: the document being opened has to be seen.
+            if (state == Qt::WindowMaximized) {
                 sub->showMaximized();
-            else
+            } else {
+                placeNewSubWindow(sub);
                 sub->show();
+            }
         }
         if (sub->isMinimized())
             sub->showNormal();

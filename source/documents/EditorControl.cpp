@@ -240,7 +240,10 @@ void TEditorControl::keyPressEvent(QKeyEvent *event)
             break;
         }
     }
+    const bool overwrite = overwriteMode();
     QsciScintilla::keyPressEvent(event);
+    if (overwriteMode() != overwrite)
+        emit overwriteModeToggled();
 }
 
 void TEditorControl::contextMenuEvent(QContextMenuEvent *event)

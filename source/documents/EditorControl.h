@@ -59,6 +59,8 @@ signals:
     void caretMoved();
     void filesDropped(const QStringList &fileNames);
     void contextMenuAt(const QPoint &globalPos);
+    // Insert toggled between inserting and overwriting: the caret takes the other shape.
+    void overwriteModeToggled();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,5 +1,6 @@
 #include "documents/EditorForm.h"
 
+#include "documents/DocumentHost.h"
 #include "documents/Editor.h"
 #include "documents/EditorControl.h"
 
@@ -39,6 +40,10 @@ TfrmEditor::TfrmEditor(QWidget *parent)
             Editor->DropFiles(files);
     });
     connect(SE, &TEditorControl::contextMenuAt, this, &TfrmEditor::showPopup);
+    connect(SE, &TEditorControl::overwriteModeToggled, this, [this] {
+        if (DocumentHost)
+            DocumentHost->ApplyReadMode(SE, Editor && Editor->GetReadMode());
+    });
 }
 
 TfrmEditor::~TfrmEditor() = default;

@@ -87,6 +87,11 @@ void TFileTypeModule::ApplyTheme(QsciScintilla *control)
     ApplyTo(TH, control);
 }
 
+void TFileTypeModule::ApplyReadMode(QsciScintilla *control, bool on)
+{
+    ::ApplyReadMode(TH, control, on);
+}
+
 QString TFileTypeModule::ThemesFolder() const
 {
     return Folders::WithSlash(Folders::ProgramFolder()) + QStringLiteral("Themes");

@@ -43,6 +43,7 @@ public:
     TQNHighlighter *ApplyCurrentFileType(QsciScintilla *control);
     // Theme for a new or changed editor control.
     void ApplyTheme(QsciScintilla *control);
+    void ApplyReadMode(QsciScintilla *control, bool on);
 
     // "Themes" menu: its first two entries ("&Default", separator) stay.
     QString ThemesFolder() const;

@@ -43,6 +43,8 @@ THighlighterLink *highlighterLink(const QsciScintilla *editor)
 const char kFontProperty[] = "kxThemeFont";
 const char kColorProperty[] = "kxThemeColor";
 const char kPaperProperty[] = "kxThemePaper";
+// Point size of the text while the document is in read mode; absent or 0 otherwise.
+const char kReadSizeProperty[] = "kxReadFontSize";
 
 QPalette::ColorRole paletteRole(int index)
 {
@@ -199,6 +201,8 @@ ThemeLook editorLook(const QsciScintilla *editor)
         look.paper = QApplication::palette().color(QPalette::Base);
     if (!editor->property(kFontProperty).isValid())
         look.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (const int readSize = editor->property(kReadSizeProperty).toInt(); readSize > 0)
+        look.font.setPointSize(readSize);
     return look;
 }
 
@@ -239,6 +243,32 @@ void applyPlainLook(QsciScintilla *editor, const ThemeLook &look)
     editor->setFont(look.font);
     editor->setColor(look.color);
     editor->setPaper(look.paper);
+}
+
+// Restyles the text with the editor's current look (lexer styles or the plain look).
+void restyle(QsciScintilla *editor)
+{
+    const ThemeLook look = editorLook(editor);
+    if (QsciLexer *lexer = editor->lexer(); lexer && EditorHighlighter(editor))
+        styleLexer(lexer, EditorHighlighter(editor), look);
+    else
+        applyPlainLook(editor, look);
+}
+
+bool inReadMode(const QsciScintilla *editor) { return editor->property(kReadSizeProperty).toInt() > 0; }
+
+// Caret and caret line: hidden in read mode, the theme's otherwise.
+void applyCaretLook(const TQNSynEditTheme &theme, QsciScintilla *editor)
+{
+    const QColor active = ToQColor(theme.ActiveLineColor);
+    const bool showLine = active.isValid() && !inReadMode(editor);
+    editor->setCaretLineVisible(showLine);
+    if (showLine)
+        editor->setCaretLineBackgroundColor(active);
+    if (inReadMode(editor))
+        editor->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE, QsciScintillaBase::CARETSTYLE_INVISIBLE);
+    else
+        ApplyCaretShape(theme, editor, editor->overwriteMode());
 }
 
 } // namespace
@@ -358,11 +388,9 @@ void ApplyTo(const TQNSynEditTheme &theme, QsciScintilla *editor)
     editor->setProperty(kFontProperty, look.font);
     editor->setProperty(kColorProperty, look.color);
     editor->setProperty(kPaperProperty, look.paper);
-
-    if (QsciLexer *lexer = editor->lexer(); lexer && EditorHighlighter(editor))
-        styleLexer(lexer, EditorHighlighter(editor), look);
-    else
-        applyPlainLook(editor, look);
+    if (inReadMode(editor))
+        editor->setProperty(kReadSizeProperty, qMax(1, theme.ReadFontSize));
+    restyle(editor);
 
     QColor selBack = ToQColor(theme.SelectedBackground);
     QColor selFore = ToQColor(theme.SelectedForeground);
@@ -401,14 +429,17 @@ void ApplyTo(const TQNSynEditTheme &theme, QsciScintilla *editor)
         editor->setEdgeMode(QsciScintilla::EdgeNone);
     }
 
-    const QColor active = ToQColor(theme.ActiveLineColor);
-    editor->setCaretLineVisible(active.isValid());
-    if (active.isValid())
-        editor->setCaretLineBackgroundColor(active);
     // A dark background needs a light caret: the caret takes the text colour.
     editor->setCaretForegroundColor(look.color);
-    ApplyCaretShape(theme, editor, editor->overwriteMode());
+    applyCaretLook(theme, editor);
     editor->viewport()->update();
     if (theme.OnThemeChange)
         theme.OnThemeChange();
+}
+
+void ApplyReadMode(const TQNSynEditTheme &theme, QsciScintilla *editor, bool on)
+{
+    editor->setProperty(kReadSizeProperty, on ? qMax(1, theme.ReadFontSize) : 0);
+    restyle(editor);
+    applyCaretLook(theme, editor);
 }

@@ -33,5 +33,8 @@ QsciLexer *CreateLexer(TQNHighlighter *highlighter, QObject *parent);
 // Applies the theme to one editor: font, colours, selection, gutter, right edge,
 // active line and caret; then fires the theme's OnThemeChange.
 void ApplyTo(const TQNSynEditTheme &theme, QsciScintilla *editor);
+// Read mode's look: no caret and no caret line, the text in the theme's read-mode
+// font size. Later theme and highlighter changes keep it until it is turned off.
+void ApplyReadMode(const TQNSynEditTheme &theme, QsciScintilla *editor, bool on);
 // The caret shape of the theme for insert or overwrite mode (call when the mode changes).
 void ApplyCaretShape(const TQNSynEditTheme &theme, QsciScintilla *editor, bool overwrite);

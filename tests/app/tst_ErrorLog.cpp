@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "app/ErrorLog.h"
 
 #include <QDir>
@@ -6,19 +7,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace Korvex;
+using KorvexTest::ReadFile;
 
 class tst_ErrorLog : public QObject {
     Q_OBJECT
-private:
-    static QByteArray Read(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
 private slots:
     void headerAndEntries()
     {
@@ -35,7 +29,7 @@ private slots:
         const QByteArray expected = "Korvex v1.2.3 Error Log File\r\n\r\n"
                                     "-> " + stamp + ": Message: Access violation; Object: TfrmMain\r\n"
                                     "-> " + stamp + ": Message: 100% %1 done; Object: QAction\r\n";
-        QCOMPARE(Read(log), expected);
+        QCOMPARE(ReadFile(log), expected);
     }
 
     void missingVersion()
@@ -53,7 +47,7 @@ private slots:
         f.write("older\r\n");
         f.close();
         QVERIFY(LogException(log, QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("C")));
-        const QByteArray content = Read(log);
+        const QByteArray content = ReadFile(log);
         QVERIFY2(content.startsWith("older\r\n-> "), content.constData());
         QVERIFY(content.endsWith(": Message: m; Object: C\r\n"));
     }
@@ -65,11 +59,17 @@ private slots:
         const QString data = dir.filePath(QStringLiteral("data"));
         QDir().mkpath(program);
         QCOMPARE(ErrorLogPath(program, data + QLatin1Char('/')), program + QStringLiteral("/error.log"));
-        if (::geteuid() == 0)
-            QSKIP("root writes everywhere");
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
-        QCOMPARE(ErrorLogPath(program, data), data + QStringLiteral("/error.log"));
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A program folder nobody may write to (root gives its rights up for the check).
+        const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther;
+        QFile::setPermissions(dir.path(), readable | QFile::WriteOwner);
+        QFile::setPermissions(program, readable);
+        {
+            KorvexTest::TWithoutRootRights unprivileged;
+            QVERIFY(unprivileged.PermissionsApply());
+            QCOMPARE(ErrorLogPath(program, data), data + QStringLiteral("/error.log"));
+        }
+        QFile::setPermissions(program, readable | QFile::WriteOwner);
     }
 };
 

@@ -15,6 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 
 #include <QFrame>
 #include <QLabel>
@@ -94,6 +97,40 @@ private slots:
         {
             TfrmMain window;
             QVERIFY(menuNamed(window, "miWindowMenu")->menuAction()->isVisible());
+        }
+        Korvex::Options = nullptr;
+    }
+
+    // Customize.ShowHints decides whether the toolbar buttons show their hints;
+    // other tooltips are not affected.
+    void toolbarHintsFollowSetting()
+    {
+        Korvex::TOptions options;
+        Korvex::Options = &options;
+        {
+            TfrmMain window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto *bar = window.findChild<QToolBar *>("tbStandart");
+            QWidget *button = bar->widgetForAction(window.Command("acFileOpen"));
+            QVERIFY(button);
+            const auto hintShown = [&](QWidget *widget) {
+                QToolTip::hideText();
+                QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+                QApplication::sendEvent(widget, &help);
+                return QToolTip::isVisible();
+            };
+            options.Customize.SetShowHints(false);
+            QVERIFY(!hintShown(button));
+            options.Customize.SetShowHints(true);
+            QVERIFY(hintShown(button));
+            QCOMPARE(QToolTip::text(), window.Command("acFileOpen")->toolTip());
+            options.Customize.SetShowHints(false);
+            auto *other = new QLabel("x", &window);
+            other->setToolTip("other tip");
+            other->show();
+            QVERIFY(hintShown(other));
+            QToolTip::hideText();
         }
         Korvex::Options = nullptr;
     }

@@ -3,12 +3,15 @@
 #include "documents/EditorFactory.h"
 #include "documents/PromptService.h"
 #include "documents/uEditAppIntfs.h"
+#include "filetypes/FileTypeModule.h"
+#include "filetypes/QNEditorHighlighting.h"
 #include "settings/uOptions.h"
 #include "MainWindowTestEnv.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
 
@@ -239,6 +242,103 @@ private slots:
         FWindow->Tabs()->setFocus();
         QTest::keyClick(FWindow.get(), Qt::Key_Escape);
         QTRY_VERIFY(control()->hasFocus());
+    }
+
+    // Read mode takes the theme's read-mode size and drops the caret line; theme and
+    // highlighter changes in between keep that look, and turning it off restores the theme's.
+    void readModeLookFollowsTheme()
+    {
+        newDocuments(1);
+        QsciScintilla *se = control();
+        TQNSynEditTheme &th = FileTypeModule->TH;
+        th.ActiveLineColor = TColor(0x00E0FFFF);
+        th.ReadFontSize = 17;
+        FileTypeModule->ApplyThemeToAllEditors();
+        const auto caretLine = [se] { return se->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE) != 0; };
+        const auto size = [se](int style) {
+            return int(se->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, style));
+        };
+        const auto caretStyle = [se] { return se->SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE); };
+        const int normal = th.Font.Size();
+        QVERIFY(caretLine());
+        QCOMPARE(size(QsciScintillaBase::STYLE_DEFAULT), normal);
+
+        FWindow->UpdateCommands();
+        FWindow->Command("acViewReadMode")->trigger();
+        QVERIFY(ActiveEditor->GetReadMode());
+        QVERIFY(!caretLine());
+        QCOMPARE(size(QsciScintillaBase::STYLE_DEFAULT), 17);
+        QCOMPARE(caretStyle(), long(QsciScintillaBase::CARETSTYLE_INVISIBLE));
+
+        th.ReadFontSize = 20;
+        FileTypeModule->ApplyThemeToAllEditors();
+        FileTypeModule->SetHighlighter(FileTypeModule->HL.FindByName(QStringLiteral("C/C++")));
+        QVERIFY(se->lexer());
+        QVERIFY(!caretLine());
+        QCOMPARE(caretStyle(), long(QsciScintillaBase::CARETSTYLE_INVISIBLE));
+        QCOMPARE(size(QsciScintillaBase::STYLE_DEFAULT), 20);
+        QCOMPARE(size(5), 20); // a keyword style of the C++ lexer
+
+        FWindow->UpdateCommands();
+        FWindow->Command("acViewReadMode")->trigger();
+        QVERIFY(!ActiveEditor->GetReadMode());
+        QVERIFY(caretLine());
+        QCOMPARE(size(QsciScintillaBase::STYLE_DEFAULT), normal);
+        QCOMPARE(size(5), normal);
+        QCOMPARE(caretStyle(), long(QsciScintillaBase::CARETSTYLE_LINE));
+
+        // Insert switches to overwriting: the caret takes the theme's overwrite shape and back.
+        QTest::keyClick(se, Qt::Key_Insert);
+        QVERIFY(se->overwriteMode());
+        QCOMPARE(caretStyle(), long(QsciScintillaBase::CARETSTYLE_BLOCK));
+        QTest::keyClick(se, Qt::Key_Insert);
+        QCOMPARE(caretStyle(), long(QsciScintillaBase::CARETSTYLE_LINE));
+    }
+
+    // The first window takes the stored state (minimised excepted); a normal one
+    // covers most of the area, and the next one opens cascaded below it.
+    void firstWindowState_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("normal") << int(Korvex::TWindowState::wsNormal);
+        QTest::newRow("maximised") << int(Korvex::TWindowState::wsMaximized);
+        QTest::newRow("minimised") << int(Korvex::TWindowState::wsMinimized);
+    }
+    void firstWindowState()
+    {
+        QFETCH(int, stored);
+        Korvex::TOptions options;
+        Korvex::Options = &options;
+        options.App.FormState = Korvex::TWindowState(stored);
+        FWindow = std::make_unique<TfrmMain>();
+        FWindow->resize(1000, 700);
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        newDocuments(1);
+        QMdiArea *area = FWindow->DocumentArea();
+        QMdiSubWindow *first = area->subWindowList().value(0);
+        QVERIFY(first);
+        const QSize room = area->viewport()->size();
+        switch (Korvex::TWindowState(stored)) {
+        case Korvex::TWindowState::wsMaximized:
+            QVERIFY(first->isMaximized());
+            break;
+        default: { // a minimised first window would hide the document just opened
+            QVERIFY(!first->isMaximized() && !first->isMinimized());
+            QVERIFY2(first->width() >= room.width() * 3 / 4 && first->height() >= room.height() * 3 / 4,
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(first->width()).arg(first->height())
+                                    .arg(room.width()).arg(room.height())));
+            newDocuments(1);
+            QMdiSubWindow *second = area->subWindowList().value(1);
+            QVERIFY(!second->isMaximized());
+            QVERIFY(second->x() > first->x() && second->y() > first->y());
+            QVERIFY(area->viewport()->rect().contains(second->geometry()));
+            break;
+        }
+        }
+        EditorManager->CloseAll();
+        FWindow.reset();
+        Korvex::Options = nullptr;
     }
 };
 

@@ -32,6 +32,7 @@ public:
     void ReleaseUntitledNumber(int number) override { Numbers.Release(number); }
     void SelectFileType(const QString &) override {}
     void ApplyTheme(QsciScintilla *) override {}
+    void ApplyReadMode(QsciScintilla *, bool) override {}
     bool ExecuteSaveDialog(IEditor *, QString &fileName, TCodepage &codepage) override
     {
         if (SaveDialogName.isEmpty())

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestHost.h"
 
 #include "documents/Editor.h"
@@ -18,10 +19,14 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
 using Korvex::TPromptService;
+
+using KorvexTest::ReadFile;
+using KorvexTest::WriteFile;
 
 class tst_Documents : public QObject {
     Q_OBJECT
@@ -32,18 +37,10 @@ class tst_Documents : public QObject {
     QList<QMessageBox::StandardButton> FAnswers;
 
     QString path(const QString &name) const { return FDir->filePath(name); }
+    // Others may read, and enter folders, but not write.
+    static constexpr QFile::Permissions kReadable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray readFile(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     static TEditor *active() { return static_cast<TEditor *>(ActiveEditor.get()); }
     static TEditorControl *control(const std::shared_ptr<IEditor> &editor)
     {
@@ -99,7 +96,7 @@ private slots:
         QFETCH(QMessageBox::StandardButton, button);
         QFETCH(bool, mayClose);
         QFETCH(QByteArray, onDisk);
-        writeFile(path("a.txt"), "old");
+        WriteFile(path("a.txt"), "old");
         QVERIFY(EditorManager->OpenFileAuto(path("a.txt")));
         QVERIFY(ActiveEditor->AskSaveChanges()); // unmodified: no question
         QVERIFY(FQuestions.isEmpty());
@@ -107,7 +104,7 @@ private slots:
         answer({button});
         QCOMPARE(ActiveEditor->AskSaveChanges(), mayClose);
         QCOMPARE(FQuestions, QStringList{"Save changes to file \"a.txt\"?"});
-        QCOMPARE(readFile(path("a.txt")), onDisk);
+        QCOMPARE(ReadFile(path("a.txt")), onDisk);
         QCOMPARE(ActiveEditor->GetEditControl()->isModified(), button != QMessageBox::Yes);
 
         // Closing the window asks the same question.
@@ -128,8 +125,8 @@ private slots:
     void reopeningActivates()
     {
         QFETCH(QString, form);
-        writeFile(path("a.txt"), "A");
-        writeFile(path("b.txt"), "B");
+        WriteFile(path("a.txt"), "A");
+        WriteFile(path("b.txt"), "B");
         QDir(FDir->path()).mkdir("sub");
         QVERIFY(QFile::link(path("a.txt"), path("link.txt")));
         QVERIFY(QFile::link(FDir->path(), path("dirlink")));
@@ -162,8 +159,8 @@ private slots:
 
     void emptyUntitledIsReplaced()
     {
-        writeFile(path("a.txt"), "A");
-        writeFile(path("b.txt"), "B");
+        WriteFile(path("a.txt"), "A");
+        WriteFile(path("b.txt"), "B");
         QVERIFY(EditorManager->OpenFileAuto(QString()));
         QVERIFY(EditorManager->OpenFileAuto(path("a.txt")));
         QCOMPARE(titles(), QStringList{"a.txt"});
@@ -206,17 +203,17 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, style);
         QFETCH(QByteArray, afterEnter);
-        writeFile(path("t.txt"), content);
+        WriteFile(path("t.txt"), content);
         QVERIFY(EditorManager->OpenFile(path("t.txt"), 65001, false));
         QCOMPARE(int(ActiveEditor->GetLineBreak()), style);
         QTest::keyClick(ActiveEditor->GetEditControl(), Qt::Key_Return);
         QVERIFY(ActiveEditor->Save());
-        QCOMPARE(readFile(path("t.txt")), afterEnter);
+        QCOMPARE(ReadFile(path("t.txt")), afterEnter);
     }
 
     void readModeIgnoresTyping()
     {
-        writeFile(path("r.txt"), "line1\nline2\nline3\n");
+        WriteFile(path("r.txt"), "line1\nline2\nline3\n");
         QVERIFY(EditorManager->OpenFileAuto(path("r.txt")));
         QsciScintilla *se = ActiveEditor->GetEditControl();
         ActiveEditor->SetReadMode(true);
@@ -249,7 +246,7 @@ private slots:
         QFETCH(QString, failure);
         QDir(FDir->path()).mkdir("sub");
         const QString file = path("sub/f.txt");
-        writeFile(file, "old contents");
+        WriteFile(file, "old contents");
         QVERIFY(EditorManager->OpenFileAuto(file));
         QsciScintilla *se = ActiveEditor->GetEditControl();
         se->selectAll();
@@ -267,15 +264,23 @@ private slots:
             small.rlim_cur = 1000;
             setrlimit(RLIMIT_FSIZE, &small);
         } else {
-            if (geteuid() == 0)
-                QSKIP("permissions do not stop the superuser");
-            QFile::setPermissions(path("sub"), QFile::ReadOwner | QFile::ExeOwner);
+            // A writable file in a folder others may read but not write (the new text
+            // is written beside the file first); root gives its rights up for the save.
+            QFile::setPermissions(FDir->path(), kReadable | QFile::WriteOwner);
+            QFile::setPermissions(path("sub"), kReadable);
+            QFile::setPermissions(file, kReadable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        }
+        std::optional<KorvexTest::TWithoutRootRights> unprivileged;
+        if (failure == "permission") {
+            unprivileged.emplace();
+            QVERIFY(unprivileged->PermissionsApply());
         }
         const bool saved = ActiveEditor->Save();
+        unprivileged.reset();
         if (failure == "full")
             setrlimit(RLIMIT_FSIZE, &oldLimit);
         if (failure == "permission")
-            QFile::setPermissions(path("sub"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(path("sub"), kReadable | QFile::WriteOwner);
 
         QVERIFY(!saved);
         QVERIFY(se->isModified());
@@ -283,7 +288,7 @@ private slots:
         QCOMPARE(FHost->Notifications.size(), 1);
         QVERIFY2(FHost->Notifications[0].contains("f.txt"), qPrintable(FHost->Notifications[0]));
         if (failure != "folder") {
-            QCOMPARE(readFile(file), QByteArray("old contents"));
+            QCOMPARE(ReadFile(file), QByteArray("old contents"));
             QCOMPARE(QDir(path("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
         }
         // Closing still asks, since nothing was saved.
@@ -292,18 +297,34 @@ private slots:
         QCOMPARE(FQuestions.size(), 1);
     }
 
+    // A read-only target is asked about; going on and failing to write is reported.
+    void readOnlyTargetAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(QMessageBox::No);
+        QTest::newRow("cancel") << int(QMessageBox::Cancel);
+        QTest::newRow("yes, then the write fails") << int(QMessageBox::Yes);
+    }
     void readOnlyTargetAsks()
     {
-        writeFile(path("ro.txt"), "old");
+        QFETCH(int, answer);
+        WriteFile(path("ro.txt"), "old");
         QVERIFY(EditorManager->OpenFileAuto(path("ro.txt")));
-        QFile::setPermissions(path("ro.txt"), QFile::ReadOwner);
-        if (QFileInfo(path("ro.txt")).isWritable())
-            QSKIP("the superuser may write any file");
+        QFile::setPermissions(FDir->path(), kReadable | QFile::WriteOwner);
+        QFile::setPermissions(path("ro.txt"), kReadable);
         QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
-        answer({QMessageBox::No});
-        QVERIFY(!ActiveEditor->Save());
+        this->answer({QMessageBox::StandardButton(answer)});
+        bool saved = true;
+        {
+            KorvexTest::TWithoutRootRights unprivileged;
+            QVERIFY(unprivileged.PermissionsApply());
+            saved = ActiveEditor->Save();
+        }
+        QVERIFY(!saved);
+        QVERIFY(ActiveEditor->GetEditControl()->isModified());
         QCOMPARE(FQuestions, QStringList{"File is read-only. Continue?"});
-        QCOMPARE(readFile(path("ro.txt")), QByteArray("old"));
+        QCOMPARE(FHost->Notifications.size(), answer == QMessageBox::Yes ? 1 : 0);
+        QCOMPARE(ReadFile(path("ro.txt")), QByteArray("old"));
     }
 
     void codepagesRoundTrip_data()
@@ -326,7 +347,7 @@ private slots:
         QFETCH(int, requested);
         QFETCH(int, detected);
         QFETCH(QString, panel1);
-        writeFile(path("c.txt"), content);
+        WriteFile(path("c.txt"), content);
         QVERIFY(EditorManager->OpenFile(path("c.txt"), requested, false));
         QCOMPARE(ActiveEditor->GetCodepage(), detected);
         ActiveEditor->GetEditControl()->setCursorPosition(0, 0);
@@ -337,21 +358,21 @@ private slots:
         QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
         QTest::keyClick(ActiveEditor->GetEditControl(), Qt::Key_Backspace);
         QVERIFY(ActiveEditor->Save());
-        QCOMPARE(readFile(path("c.txt")), content);
+        QCOMPARE(ReadFile(path("c.txt")), content);
     }
 
     void unrepresentableCharactersAsk()
     {
-        writeFile(path("w.txt"), "abc");
+        WriteFile(path("w.txt"), "abc");
         QVERIFY(EditorManager->OpenFile(path("w.txt"), 1251, false));
         ActiveEditor->GetEditControl()->setText(QString::fromUtf8("\xE2\x82\xAC \xE4\xB8\xAD")); // euro, CJK
         answer({QMessageBox::No});
         QVERIFY(!ActiveEditor->Save());
         QCOMPARE(FQuestions.size(), 1);
-        QCOMPARE(readFile(path("w.txt")), QByteArray("abc"));
+        QCOMPARE(ReadFile(path("w.txt")), QByteArray("abc"));
         answer({QMessageBox::Yes});
         QVERIFY(ActiveEditor->Save());
-        QCOMPARE(readFile(path("w.txt")), QByteArray("\x88 ?"));
+        QCOMPARE(ReadFile(path("w.txt")), QByteArray("\x88 ?"));
     }
 
     void closeAllWithOneRefusal()
@@ -389,8 +410,8 @@ private slots:
 
     void droppedFilesOpenInOrder()
     {
-        writeFile(path("d1.txt"), "1");
-        writeFile(path("d2.txt"), "2");
+        WriteFile(path("d1.txt"), "1");
+        WriteFile(path("d2.txt"), "2");
         QVERIFY(EditorManager->OpenFileAuto(QString()));
         QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
         QMimeData mime;
@@ -407,7 +428,7 @@ private slots:
 
     void rightClickMovesCaretOutsideSelection()
     {
-        writeFile(path("m.txt"), "first line\nsecond line\n");
+        WriteFile(path("m.txt"), "first line\nsecond line\n");
         QVERIFY(EditorManager->OpenFileAuto(path("m.txt")));
         QsciScintilla *se = ActiveEditor->GetEditControl();
         auto pointOf = [se](int line, int index) {
@@ -431,7 +452,7 @@ private slots:
 
     void htmlPreviewFile()
     {
-        writeFile(path("p.html"), "<p>hello</p>");
+        WriteFile(path("p.html"), "<p>hello</p>");
         QVERIFY(EditorManager->OpenFileAuto(path("p.html")));
         ActiveEditor->SetViewMode(TViewMode::vmBrowser);
         QVERIFY(!ActiveEditor->CanEdit());
@@ -439,7 +460,7 @@ private slots:
         QVERIFY(QFileInfo(preview).fileName().startsWith("korvx"));
         QVERIFY(preview.endsWith(".html"));
         QCOMPARE(QFileInfo(preview).absolutePath(), FDir->path());
-        QCOMPARE(readFile(preview), QByteArray("<p>hello</p>"));
+        QCOMPARE(ReadFile(preview), QByteArray("<p>hello</p>"));
         QVERIFY(FHost->BrowseToolbar);
         ActiveEditor->SetViewMode(TViewMode::vmEditor);
         QVERIFY(!QFile::exists(preview));

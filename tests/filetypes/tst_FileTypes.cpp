@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "filetypes/QNFileTypes.h"
 #include "filetypes/QNHelp.h"
 #include "filetypes/QNHighlighter.h"
@@ -10,20 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using KorvexTest::ReadFile;
+using KorvexTest::WriteFile;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 TFileTypeItem type(const QString &name, const QString &filter)
 {
@@ -155,14 +146,14 @@ private slots:
     {
         const QString sample = QStringLiteral(KORVEX_TEST_DATA "/filetypes/default-filetypes.cfg");
         TQNFileTypes ft;
-        QCOMPARE(ft.SaveToBytes(), readAll(sample));
+        QCOMPARE(ft.SaveToBytes(), ReadFile(sample));
         int loaded = 0;
         ft.OnLoaded = [&] { ++loaded; };
         ft.LoadFromFile(sample);
         QCOMPARE(loaded, 1);
         QTemporaryDir dir;
         QVERIFY(ft.SaveToFile(dir.filePath("filetypes.cfg")).ok);
-        QCOMPARE(readAll(dir.filePath("filetypes.cfg")), readAll(sample));
+        QCOMPARE(ReadFile(dir.filePath("filetypes.cfg")), ReadFile(sample));
     }
 
     void shippedListRoundTripsAndNamesHighlighters()
@@ -174,7 +165,7 @@ private slots:
         ft.LoadFromFile(shipped);
         QCOMPARE(loaded, 1);
         QVERIFY(ft.Items.size() > 20);
-        QCOMPARE(ft.SaveToBytes(), readAll(shipped));
+        QCOMPARE(ft.SaveToBytes(), ReadFile(shipped));
 
         QObject owner;
         TQNHighlighters hl;
@@ -202,7 +193,7 @@ private slots:
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         const QString path = dir.filePath("filetypes.cfg");
-        writeFile(path, content);
+        WriteFile(path, content);
         TQNFileTypes ft;
         ft.Items << type("C", "C|*.c");
         bool loaded = false;
@@ -211,7 +202,7 @@ private slots:
         QVERIFY(!loaded);
         QCOMPARE(ft.Items.size(), 1);
         QCOMPARE(ft.Items.at(0), TQNFileTypes::DefaultItem());
-        QCOMPARE(readAll(path), content); // left untouched on disk
+        QCOMPARE(ReadFile(path), content); // left untouched on disk
 
         ft.LoadFromFile(dir.filePath("missing.cfg"));
         QCOMPARE(ft.Items.size(), 1);
@@ -221,7 +212,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("filetypes.cfg");
-        writeFile(path, "object TQNFileTypes\r\n  Items = <>\r\n  Left = 10\r\n  Top = 20\r\nend\r\n");
+        WriteFile(path, "object TQNFileTypes\r\n  Items = <>\r\n  Left = 10\r\n  Top = 20\r\nend\r\n");
         TQNFileTypes ft;
         bool loaded = false;
         ft.OnLoaded = [&] { loaded = true; };
@@ -235,7 +226,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("filetypes.cfg");
-        writeFile(path, "object TQNFileTypes\r\n  Items = <\r\n    item\r\n      Name = 'Default'\r\n    end\r\n"
+        WriteFile(path, "object TQNFileTypes\r\n  Items = <\r\n    item\r\n      Name = 'Default'\r\n    end\r\n"
                         "    item\r\n      Name = 'Py'\r\n      Filter = 'Python|*.py'\r\n      Help = '/h/py.html'\r\n"
                         "    end>\r\nend\r\n");
         TQNFileTypes ft;
@@ -250,14 +241,14 @@ private slots:
     void shippedFileIsCopiedOnlyWhenMissing()
     {
         QTemporaryDir program, data;
-        writeFile(program.filePath("filetypes.cfg"), "shipped");
+        WriteFile(program.filePath("filetypes.cfg"), "shipped");
         const QString dataFolder = data.filePath("Korvex");
         const QString target = EnsureFileTypesFile(dataFolder, program.path());
         QCOMPARE(target, dataFolder + "/filetypes.cfg");
-        QCOMPARE(readAll(target), QByteArray("shipped"));
-        writeFile(target, "user's own, even if broken");
+        QCOMPARE(ReadFile(target), QByteArray("shipped"));
+        WriteFile(target, "user's own, even if broken");
         EnsureFileTypesFile(dataFolder, program.path());
-        QCOMPARE(readAll(target), QByteArray("user's own, even if broken"));
+        QCOMPARE(ReadFile(target), QByteArray("user's own, even if broken"));
     }
 
     void wordAtCaret_data()

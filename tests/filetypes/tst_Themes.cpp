@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "filetypes/QNHighlighter.h"
 #include "filetypes/QNHighlighters.h"
 #include "filetypes/QNSynEditTheme.h"
@@ -9,20 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using KorvexTest::ReadFile;
+using KorvexTest::WriteFile;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // A theme file with the given theme properties and attribute items.
 QByteArray themeText(const QByteArray &properties, const QList<QByteArray> &items)
@@ -117,12 +108,12 @@ private slots:
         th.FileName = dir.filePath("Copy.cfg");
         QVERIFY(th.SaveToFile().ok);
         QCOMPARE(th.Name, QStringLiteral("Copy"));
-        QCOMPARE(readAll(th.FileName), readAll(sample));
+        QCOMPARE(ReadFile(th.FileName), ReadFile(sample));
         // The built-in theme writes the same text, with all 53 attributes.
         TQNSynEditTheme fresh;
         QCOMPARE(fresh.Highlighters.Attributes.size(), 53);
         const QByteArray all = fresh.SaveToBytes();
-        const QByteArray s = readAll(sample);
+        const QByteArray s = ReadFile(sample);
         QVERIFY(all.startsWith(s.left(s.indexOf("      Name = 'Assembler'"))));
     }
 
@@ -137,17 +128,17 @@ private slots:
             QCOMPARE(th.LoadFromFile(), QString());
             QCOMPARE(th.Highlighters.Attributes.size(), 53);
             QVERIFY2(th.Gutter.Visible && th.Gutter.ShowLineNumbers, qPrintable(file));
-            QCOMPARE(th.SaveToBytes(), readAll(themes.filePath(file)));
+            QCOMPARE(th.SaveToBytes(), ReadFile(themes.filePath(file)));
         }
     }
 
     void partialThemeKeepsTheRest()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("Red.cfg"),
+        WriteFile(dir.filePath("Red.cfg"),
                   themeText("  Color = clBlack\r\n  SelectedColor.Background = clRed\r\n  SelectedColor.Foreground = clYellow\r\n",
                             {item("Comment", "clRed", 2), item("String", "clBlue")}));
-        writeFile(dir.filePath("Green.cfg"), themeText("  RightEdgeAt = 80\r\n", {item("Comment", "clGreen")}));
+        WriteFile(dir.filePath("Green.cfg"), themeText("  RightEdgeAt = 80\r\n", {item("Comment", "clGreen")}));
 
         Registry r;
         TQNSynEditTheme th;
@@ -173,8 +164,8 @@ private slots:
     void defaultNameAlwaysMeansTheBuiltInTheme()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("Default.cfg"), themeText("  Color = clBlack\r\n", {}));
-        writeFile(dir.filePath("Broken.cfg"), "object TQNSynEditTheme\r\n  Colour = 1\r\nend\r\n");
+        WriteFile(dir.filePath("Default.cfg"), themeText("  Color = clBlack\r\n", {}));
+        WriteFile(dir.filePath("Broken.cfg"), "object TQNSynEditTheme\r\n  Colour = 1\r\nend\r\n");
         TQNSynEditTheme th;
         th.Color = clRed;
         QVERIFY(!LoadThemeByName(th, dir.path(), "Default"));

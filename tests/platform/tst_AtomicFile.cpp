@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -7,14 +8,11 @@
 
 using namespace Korvex;
 
+using KorvexTest::ReadFile;
+using KorvexTest::WriteFile;
+
 class tst_AtomicFile : public QObject {
     Q_OBJECT
-
-    static QByteArray readAll(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 
 private slots:
     void replacesContentAndKeepsPermissions()
@@ -25,7 +23,7 @@ private slots:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const WriteResult r = WriteFileAtomic(path, "second");
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(readAll(path), QByteArray("second"));
+        QCOMPARE(ReadFile(path), QByteArray("second"));
         const QFileInfo info(path);
         QVERIFY(info.permission(QFile::ExeOwner));
         QVERIFY(!info.permission(QFile::ReadGroup));
@@ -42,7 +40,7 @@ private slots:
         QVERIFY(QFile::link(target, link));
         QVERIFY(WriteFileAtomic(link, "new").ok);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(ReadFile(target), QByteArray("new"));
     }
 
     void failureLeavesOldFile()
@@ -57,7 +55,7 @@ private slots:
         QVERIFY(WriteFileAtomic(dir.filePath("sub/keep"), "keep").ok);
         r = WriteFileAtomic(dir.filePath("sub"), "data");
         QVERIFY(!r.ok);
-        QCOMPARE(readAll(dir.filePath("sub/keep")), QByteArray("keep"));
+        QCOMPARE(ReadFile(dir.filePath("sub/keep")), QByteArray("keep"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
 };

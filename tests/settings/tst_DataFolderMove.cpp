@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "settings/AppXmlStorage.h"
@@ -12,21 +13,10 @@
 
 using namespace Korvex;
 
+using KorvexTest::ReadFile;
+using KorvexTest::WriteFile;
+
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -48,13 +38,13 @@ private slots:
 
     void movesEverythingToThePerUserFolder()
     {
-        writeFile(allUsers() + "options.xml",
+        WriteFile(allUsers() + "options.xml",
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration><App><Theme>Blue</Theme></App>"
                   "<ShortCuts><acFileOpen><Main>Ctrl+O</Main></acFileOpen></ShortCuts></Configuration>\n");
-        writeFile(allUsers() + "mru.xml", "<MRU><cbFind><Count>1</Count><Item0>needle</Item0></cbFind></MRU>");
-        writeFile(allUsers() + "filetypes.cfg", "old file types");
-        writeFile(allUsers() + "print.cfg", "print settings");
-        writeFile(allUsers() + "history.cfg", "history");
+        WriteFile(allUsers() + "mru.xml", "<MRU><cbFind><Count>1</Count><Item0>needle</Item0></cbFind></MRU>");
+        WriteFile(allUsers() + "filetypes.cfg", "old file types");
+        WriteFile(allUsers() + "print.cfg", "print settings");
+        WriteFile(allUsers() + "history.cfg", "history");
         TRegistry machine(TRegRoot::HKEY_LOCAL_MACHINE);
         QVERIFY(machine.OpenKey("Software\\Quorant\\Korvex\\Associate", true));
         QVERIFY(machine.WriteInteger(".txt", 1));
@@ -82,7 +72,7 @@ private slots:
         move.SaveLists = [&] { steps << "lists"; };
         move.SaveFileTypes = [&] {
             steps << "file types in " + Folders::DataFolder();
-            writeFile(Folders::DataFolder() + "filetypes.cfg", "new file types");
+            WriteFile(Folders::DataFolder() + "filetypes.cfg", "new file types");
         };
         move.SavePrintSettings = [&] { steps << "print"; };
         move.SaveAutocorrect = [&] { steps << "autocorrect"; };
@@ -103,10 +93,10 @@ private slots:
         movedMru.SetFileName(perUser() + "mru.xml");
         QVERIFY(movedMru.Reload());
         QCOMPARE(movedMru.ReadStringList("cbFind", QStringList()), QStringList{"needle"});
-        QCOMPARE(readFile(perUser() + "filetypes.cfg"), QByteArray("new file types"));
-        QCOMPARE(readFile(perUser() + "print.cfg"), QByteArray("print settings"));
-        QCOMPARE(readFile(perUser() + "history.cfg"), QByteArray("history"));
-        QCOMPARE(readFile(allUsers() + "filetypes.cfg"), QByteArray("old file types"));
+        QCOMPARE(ReadFile(perUser() + "filetypes.cfg"), QByteArray("new file types"));
+        QCOMPARE(ReadFile(perUser() + "print.cfg"), QByteArray("print settings"));
+        QCOMPARE(ReadFile(perUser() + "history.cfg"), QByteArray("history"));
+        QCOMPARE(ReadFile(allUsers() + "filetypes.cfg"), QByteArray("old file types"));
 
         TRegistry user;
         QVERIFY(user.OpenKeyReadOnly("Software\\Quorant\\Korvex\\Associate"));

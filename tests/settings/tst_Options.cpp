@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "settings/AnsiText.h"
 #include "settings/AppXmlStorage.h"
 #include "settings/uOptions.h"
@@ -11,20 +12,10 @@
 
 using namespace Korvex;
 
+using KorvexTest::ReadFile;
+using KorvexTest::WriteFile;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Every property away from its default.
 void setEverything(TOptions &o)
@@ -150,7 +141,7 @@ private slots:
         read.LoadSettings(again);
         compareEverything(written, read);
 
-        const QByteArray xml = readAll(file());
+        const QByteArray xml = ReadFile(file());
         QVERIFY(xml.startsWith(Header));
         for (const char *piece :
              {"  <App>\n    <IntType>itSDI</IntType>\n    <OneInstance>TRUE</OneInstance>\n",
@@ -222,7 +213,7 @@ private slots:
     void readsValues()
     {
         QFETCH(QByteArray, body);
-        writeAll(dir.filePath("values.xml"), Header + body + "</Configuration>\n");
+        WriteFile(dir.filePath("values.xml"), Header + body + "</Configuration>\n");
         TAppXmlStorage storage("Configuration");
         storage.SetFileName(dir.filePath("values.xml"));
         QVERIFY2(storage.Reload(), qPrintable(storage.LoadError()));
@@ -242,7 +233,7 @@ private slots:
     {
         const QString path = dir.filePath("damaged.xml");
         const QByteArray damaged = Header + "<App><Theme>Blue</Theme><Language>10";
-        writeAll(path, damaged);
+        WriteFile(path, damaged);
         TAppXmlStorage storage("Configuration");
         storage.SetFileName(path);
         QVERIFY(!storage.Reload());
@@ -253,11 +244,11 @@ private slots:
 
         o.Explorer.SetFavoriteFolders({"/x"});
         QVERIFY(!o.SaveFavoriteFoldersForSync(storage));
-        QCOMPARE(readAll(path), damaged);
+        QCOMPARE(ReadFile(path), damaged);
 
         o.SaveSettings(storage);
         QVERIFY(storage.Flush().ok);
-        QCOMPARE(readAll(path + ".damaged"), damaged);
+        QCOMPARE(ReadFile(path + ".damaged"), damaged);
         QVERIFY(storage.Reload());
         QCOMPARE(storage.ReadStringList("Explorer\\FavoriteFolders", QStringList()), QStringList{"/x"});
     }
@@ -270,10 +261,10 @@ private slots:
         storage.SetFileName(dir.filePath("full.xml"));
         written.SaveSettings(storage);
         QVERIFY(storage.Flush().ok);
-        const QByteArray full = readAll(dir.filePath("full.xml"));
+        const QByteArray full = ReadFile(dir.filePath("full.xml"));
         const QString cut = dir.filePath("cut.xml");
         for (qsizetype n = 1; n < full.size(); n += 7) {
-            writeAll(cut, full.left(n));
+            WriteFile(cut, full.left(n));
             TAppXmlStorage damaged("Configuration");
             damaged.SetFileName(cut);
             QVERIFY(!damaged.Reload());
@@ -290,7 +281,7 @@ private slots:
         auto restore = qScopeGuard([&] { qputenv("KORVEX_ANSI_CODEPAGE", saved); });
         const QString text = QString::fromUtf8("Тема – №");
         const QString path = dir.filePath("old.xml");
-        writeAll(path, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <App>\r\n    <Theme>"
+        WriteFile(path, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <App>\r\n    <Theme>"
                            + AnsiText::Encode(text) + "</Theme>\r\n  </App>\r\n</Configuration>\r\n");
         TAppXmlStorage storage("Configuration");
         storage.SetFileName(path);
@@ -298,8 +289,8 @@ private slots:
         QCOMPARE(AnsiText::Encode(text).size(), text.size());
         QCOMPARE(storage.ReadString("App\\Theme"), text);
         QVERIFY(storage.Flush().ok);
-        QVERIFY(readAll(path).startsWith(Header));
-        QVERIFY(readAll(path).contains(text.toUtf8()));
+        QVERIFY(ReadFile(path).startsWith(Header));
+        QVERIFY(ReadFile(path).contains(text.toUtf8()));
     }
 
     void valuesSurviveTheFile_data()
