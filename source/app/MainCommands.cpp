@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -170,8 +169,10 @@ void TfrmMain::bindEditCommands()
         {"acFormatLat2Cyr", &IEditorEditCommands::LatinToCyrillicLayout},
         {"acFormatRepareLastWord", &IEditorEditCommands::FixLastWordLayout},
         {"acInsertDateTime", &IEditorEditCommands::InsertDateTime},
+        {"acInsertWinColor", &IEditorEditCommands::InsertColor},
         {"acBlockIncIndent", &IEditorEditCommands::IndentBlock},
         {"acBlockDecIndent", &IEditorEditCommands::UnindentBlock},
+        {"acBlockSelectToToken", &IEditorEditCommands::SelectToMatchingToken},
         {"acEncodingRus2Translit", &IEditorEditCommands::CyrillicToTranslit},
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
     };
@@ -207,8 +208,8 @@ void TfrmMain::bindEditCommands()
         QsciScintilla *control = activeControl();
         if (!control || !ActiveEditor->CanEdit())
             return;
-        const QColor color = QColorDialog::getColor(Qt::white, this, tr("Color"));
-        if (!color.isValid())
+        QColor color;
+        if (!FCom->ExecuteColorDialog(this, color))
             return;
         const QString text = QString::asprintf("#%.2X%.2X%.2X", color.red(), color.green(), color.blue());
         // With no selection this inserts at the caret and moves the caret past it.
@@ -278,6 +279,10 @@ void TfrmMain::bindViewCommands()
             FileTypeModule->SetHighlighter(FileTypeModule->HL.Default);
     });
 
+    c->SetExecute("acSearchGotoMatchToken", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->GotoMatchingToken();
+    });
     c->SetExecute("acSearchIncremental", [this](QAction *) {
         if (ActiveEditor)
             ShowFastSearch();

@@ -333,3 +333,8 @@ bool TfrmMain::ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage)
 {
     return FCom->ExecuteOpenDialog(this, fileNames, codepage);
 }
+
+bool TfrmMain::ExecuteColorDialog(QColor &color)
+{
+    return FCom->ExecuteColorDialog(this, color);
+}

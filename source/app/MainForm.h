@@ -77,6 +77,7 @@ public:
     void ApplyReadMode(QsciScintilla *control, bool on) override;
     bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) override;
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
+    bool ExecuteColorDialog(QColor &color) override;
 
     // Set when the start-up hand-over decided that this instance ends without showing.
     bool IsEnding() const { return FEnding; }

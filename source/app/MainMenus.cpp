@@ -92,14 +92,14 @@ void TfrmMain::createMenus()
                nullptr});
     add(commandMenu(edit, "acFormatMenu"),
         {"acFormatUpCase", "acFormatLoCase", nullptr, "acFormatCyr2Lat", "acFormatLat2Cyr", "acFormatRepareLastWord"});
-    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime"});
-    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent"});
+    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime", "acInsertWinColor"});
+    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent", nullptr, "acBlockSelectToToken"});
     add(commandMenu(edit, "acEncodingMenu"),
         {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi", "acEncodingKoi2Win",
          "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
 
-    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental"});
+    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental", nullptr, "acSearchGotoMatchToken"});
 
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
