@@ -323,19 +323,8 @@ void TfrmMain::bindWindowCommands()
                              "acWindowMinimizeAll", "acWindowArrange"})
         c->SetUpdate(QString::fromLatin1(name), mdiOnly);
     c->SetExecute("acWindowCascade", [this](QAction *) { FMdiArea->cascadeSubWindows(); });
-    c->SetExecute("acWindowTileVertical", [this](QAction *) { FMdiArea->tileSubWindows(); });
-    c->SetExecute("acWindowTileHorizontal", [this](QAction *) {
-        // One window above another, each the full width of the area.
-        const QList<QMdiSubWindow *> windows = FMdiArea->subWindowList();
-        const QRect area = FMdiArea->viewport()->rect();
-        const int n = int(windows.size());
-        for (int i = 0; i < n; ++i) {
-            windows[i]->showNormal();
-            const int top = area.height() * i / n;
-            const int bottom = area.height() * (i + 1) / n;
-            windows[i]->setGeometry(0, top, area.width(), bottom - top);
-        }
-    });
+    c->SetExecute("acWindowTileVertical", [this](QAction *) { tileDocumentWindows(Qt::Horizontal); });
+    c->SetExecute("acWindowTileHorizontal", [this](QAction *) { tileDocumentWindows(Qt::Vertical); });
     c->SetExecute("acWindowMinimizeAll", [this](QAction *) {
         for (QMdiSubWindow *sub : FMdiArea->subWindowList())
             sub->showMinimized();
@@ -441,6 +430,28 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Tiles the document windows that are not minimised: side by side (Qt::Horizontal)
+// or one above another (Qt::Vertical), each across the whole area.
+void TfrmMain::tileDocumentWindows(Qt::Orientation direction)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+        if (!sub->isMinimized())
+            windows << sub;
+    const QRect area = FMdiArea->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (direction == Qt::Horizontal) {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            windows[i]->setGeometry(left, 0, right - left, area.height());
+        } else {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            windows[i]->setGeometry(0, top, area.width(), bottom - top);
+        }
+    }
+}
+
 // The toolbars' hints follow Customize.ShowHints; other tooltips are left alone.
 bool TfrmMain::isHiddenToolbarHint(QObject *watched) const
 {
@@ -463,7 +474,12 @@ bool TfrmMain::keyFilter(QObject *watched, QEvent *event)
         // Enable rules are evaluated before a shortcut is matched.
         UpdateCommands();
         const QKeySequence pressed(key->keyCombination());
-        if (QAction *winner = alMain->ResolveShared(pressed)) {
+        QAction *winner = alMain->ResolveShared(pressed);
+        // The editor control claims every key it has a binding of its own for
+        // (Ctrl+T transposes lines, Ctrl+Shift+U upper-cases): a command's key wins.
+        if (!winner && qobject_cast<QsciScintillaBase *>(widget))
+            winner = alMain->EnabledCommandFor(pressed);
+        if (winner) {
             FPendingShared = winner;
             key->accept(); // the key comes back as a key press, handled below
             return true;

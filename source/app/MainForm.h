@@ -109,10 +109,13 @@ protected:
 
 private:
     bool isHiddenToolbarHint(QObject *watched) const;
+    void tileDocumentWindows(Qt::Orientation direction);
+    void restorePanelVisibility(QDockWidget *panel);
     // MainStartup.cpp
     void formCreate();
     void deferredStartup();
     void formDestroy();
+    void closeAllDocumentsWithoutQuery();
     // MainForm.cpp
     void createDocumentArea();
     void createStatusBar();
