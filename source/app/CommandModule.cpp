@@ -9,6 +9,7 @@
 #include "app/DialogFilters.h"
 #include "app/Synchronize.h"
 #include "app/TextFileDialog.h"
+#include "app/Translation.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
@@ -139,13 +140,12 @@ void TdmCom::createMacroMenus()
 
 void TdmCom::AppendMenuSuffixes()
 {
-    for (QMenu *menu : {popRegExp, popControlChars})
+    for (QMenu *menu : {popParams, popOutput, popDirs, popRegExp, popControlChars})
         for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
             const QString suffix = action->property("suffix").toString();
-            QString caption = action->text();
-            const int tab = caption.indexOf(QLatin1Char('\t'));
-            if (tab >= 0)
-                caption.truncate(tab);
+            const QString caption = Korvex::Translate(action->property("caption").toString());
             action->setText(suffix.isEmpty() ? caption : caption + QLatin1Char('\t') + suffix);
         }
 }

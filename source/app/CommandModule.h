@@ -90,7 +90,8 @@ public:
     QMenu *popDirs = nullptr;
     QMenu *popRegExp = nullptr;
     QMenu *popControlChars = nullptr;
-    // The shortcut-column suffixes of the insert menus; run after a language change.
+    // The insert menus' captions in the current language, with their shortcut-column
+    // suffixes; run after a language change.
     void AppendMenuSuffixes();
 
     // Recent files (20), favourites (20) and recent projects (4).

@@ -87,6 +87,7 @@ public:
 
     void RebuildTemplatesMenu();
     void RebuildHighlightersMenu();
+    // View > Language: the built-in language and each "*.lng" of the program's Language folder.
     void BuildLanguageMenu();
     void SelectLanguage(int id);
     // The recent-list menus follow their lists; call after a list was re-read.
@@ -137,6 +138,8 @@ private:
     void bindOtherCommands();
     void newDocumentWindow();
     bool keyFilter(QObject *watched, QEvent *event);
+    // MainLanguage.cpp
+    void retranslateUi();
     // MainMenus.cpp
     void createMenus();
     void createToolbars();

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr const char *DynamicItem = "dynamicItem";
-constexpr int EnglishLanguage = 1033;
 
 QAction *separator(QMenu *menu)
 {
@@ -393,41 +392,6 @@ void TfrmMain::RebuildHighlightersMenu()
 {
     if (FileTypeModule)
         FileTypeModule->SetHighlightMenu(FHighlightMenu);
-}
-
-void TfrmMain::BuildLanguageMenu()
-{
-    FLanguageMenu->clear();
-    auto *group = new QActionGroup(FLanguageMenu);
-    // The built-in texts are the only language until translations ship.
-    QAction *english = FLanguageMenu->addAction(QStringLiteral("English"));
-    english->setCheckable(true);
-    english->setData(EnglishLanguage);
-    english->setActionGroup(group);
-    for (QAction *item : FLanguageMenu->actions())
-        connect(item, &QAction::triggered, this, [this, item] { SelectLanguage(item->data().toInt()); });
-    const int stored = Korvex::MainOptions::Language();
-    SelectLanguage(stored == 0 ? EnglishLanguage : stored);
-}
-
-void TfrmMain::SelectLanguage(int id)
-{
-    QAction *chosen = nullptr;
-    for (QAction *item : FLanguageMenu->actions())
-        if (item->data().toInt() == id)
-            chosen = item;
-    if (!chosen) // a language whose file is gone: the built-in one
-        for (QAction *item : FLanguageMenu->actions())
-            if (item->data().toInt() == EnglishLanguage)
-                chosen = item;
-    for (QAction *item : FLanguageMenu->actions())
-        item->setChecked(item == chosen);
-    FCom->BuildEncodingChoices();
-    FCom->AppendMenuSuffixes();
-    Korvex::MainOptions::SetLanguage(chosen ? chosen->data().toInt() : id);
-    setWindowTitle(QStringLiteral("Korvex"));
-    if (ActiveEditor)
-        ActiveEditor->UpdateStatus();
 }
 
 QMenu *TfrmMain::createPopupMenu()
