@@ -128,6 +128,14 @@ void TCommandList::UpdateAll()
     FUpdating = false;
 }
 
+QAction *TCommandList::EnabledCommandFor(const QKeySequence &pressed) const
+{
+    for (QAction *action : FActions)
+        if (action->isEnabled() && action->shortcuts().contains(pressed))
+            return action;
+    return nullptr;
+}
+
 QAction *TCommandList::ResolveShared(const QKeySequence &pressed) const
 {
     QList<QAction *> candidates;

@@ -45,6 +45,8 @@ public:
     static void SetShortcuts(QAction *action, const QKeySequence &primary, const QList<QKeySequence> &secondary);
     QList<QKeySequence> DefaultSecondaryShortcuts(const QAction *action) const;
 
+    // The first enabled command with the shortcut (primary or secondary), or null.
+    QAction *EnabledCommandFor(const QKeySequence &pressed) const;
     // When several enabled commands share the pressed shortcut, picks the one to run:
     // a view switch that is not the current view wins; otherwise the first in list order.
     QAction *ResolveShared(const QKeySequence &pressed) const;

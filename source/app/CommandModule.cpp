@@ -6,11 +6,13 @@
 #include "app/RecentList.h"
 #include "app/ShortcutText.h"
 #include "app/CheckInstance.h"
+#include "app/DialogFilters.h"
 #include "app/Synchronize.h"
 #include "app/TextFileDialog.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
+#include "filetypes/QNMasks.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 #include "settings/AppXmlStorage.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -191,13 +194,44 @@ void TdmCom::ApplyReadMode(QsciScintilla *control, bool on)
 
 // ---- file dialogs ------------------------------------------------------------
 
+// Filters of the file types, the current type's preselected; the save dialog also
+// appends the selected type's extension to a name typed without one.
+void TdmCom::applyFileTypeFilters(TTextFileDialog *dialog)
+{
+    const TQNFileTypes *types = FFileTypes ? &FFileTypes->FT : nullptr;
+    if (!types || types->Items.isEmpty()) {
+        dialog->setNameFilter(DialogNameFilter(QStringLiteral("*.*")));
+        return;
+    }
+    QStringList filters;
+    for (const TFileTypeItem &item : types->Items)
+        filters << DialogNameFilter(item.Filter);
+    dialog->setNameFilters(filters);
+    const int current = qBound(0, types->CurrentIndex(), int(filters.size()) - 1);
+    dialog->selectNameFilter(filters.at(current));
+    if (dialog->acceptMode() != QFileDialog::AcceptSave)
+        return;
+    // Qt appends the suffix when the typed name has no dot at all.
+    const auto suffixOf = [types](int index) {
+        return DialogDefaultSuffix(DefaultExtension(types->Items.value(index).Filter));
+    };
+    dialog->setDefaultSuffix(suffixOf(current));
+    connect(dialog, &QFileDialog::filterSelected, dialog, [dialog, filters, suffixOf](const QString &filter) {
+        dialog->setDefaultSuffix(suffixOf(int(filters.indexOf(filter))));
+    });
+}
+
 bool TdmCom::ExecuteOpenDialog(QWidget *parent, QStringList &fileNames, int &codepage)
 {
     TTextFileDialog dialog(parent, QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(tr("Any Files (*)"));
-    if (ActiveEditor && !ActiveEditor->GetFileName().isEmpty())
-        dialog.setDirectory(QFileInfo(ActiveEditor->GetFileName()).absolutePath());
+    applyFileTypeFilters(&dialog);
+    if (ActiveEditor) {
+        const QString current = ActiveEditor->GetFileName();
+        if (!current.isEmpty())
+            dialog.setDirectory(QFileInfo(current).absolutePath());
+        dialog.selectFile(ActiveEditor->GetTitle());
+    }
     PrepareDialogFavorites(&dialog);
     dialog.SetChoices(FEncodingChoices);
     dialog.SelectCodepage(Korvex::MainOptions::DefaultCodepage());
@@ -214,7 +248,8 @@ bool TdmCom::ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileNa
 {
     TTextFileDialog dialog(parent, QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(tr("Any Files (*)"));
+    // Before the name: selecting a filter in a save dialog gives the name the filter's extension.
+    applyFileTypeFilters(&dialog);
     if (editor) {
         const QString current = editor->GetFileName();
         if (!current.isEmpty())
@@ -225,14 +260,36 @@ bool TdmCom::ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileNa
     }
     PrepareDialogFavorites(&dialog);
     dialog.SetChoices(FEncodingChoices);
-    dialog.SelectCodepage(0);
+    // The code-page box keeps its last choice from one save to the next, also
+    // when that dialog was cancelled. The entry is found again by its position,
+    // or by its code page when the choices were rebuilt since.
+    const int box = dialog.CodepageBox()->count();
+    if (FSaveChoice > 0 && FSaveChoice < box
+        && dialog.CodepageBox()->itemData(FSaveChoice).toInt() == FSaveCodepage)
+        dialog.CodepageBox()->setCurrentIndex(FSaveChoice);
+    else
+        dialog.SelectCodepage(FSaveCodepage);
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    FSaveChoice = dialog.CodepageBox()->currentIndex();
+    FSaveCodepage = dialog.SelectedCodepage();
     StoreDialogFavorites(&dialog);
     if (!accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().constFirst();
     codepage = dialog.SelectedCodepage();
     return true;
+}
+
+bool TdmCom::ExecuteColorDialog(QWidget *parent, QColor &color)
+{
+    if (!dlgColor) {
+        dlgColor = new QColorDialog(parent);
+        dlgColor->setObjectName(QStringLiteral("dlgColor"));
+    }
+    if (dlgColor->exec() != QDialog::Accepted)
+        return false;
+    color = dlgColor->selectedColor();
+    return color.isValid();
 }
 
 // The favourite folders show in the dialog's side bar after its standard places;

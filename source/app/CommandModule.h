@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QStringList>
 
@@ -12,6 +13,8 @@
 
 class IEditor;
 class QsciScintilla;
+class QColor;
+class QColorDialog;
 class QComboBox;
 class QMenu;
 class QWidget;
@@ -52,6 +55,10 @@ public:
     // document's code page. False when cancelled.
     bool ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileName, int &codepage);
     void PrepareDialogFavorites(TTextFileDialog *dialog);
+    // The one colour dialog of the program (HTML colour, RGB colour insert): it
+    // opens at the colour chosen last, and its custom colours carry over. On OK
+    // color gets the choice; false when cancelled.
+    bool ExecuteColorDialog(QWidget *parent, QColor &color);
     void StoreDialogFavorites(TTextFileDialog *dialog);
 
     // The settings storage (options.xml) and the combo-box histories (mru.xml).
@@ -101,6 +108,7 @@ signals:
 
 private:
     void createMacroMenus();
+    void applyFileTypeFilters(TTextFileDialog *dialog);
 
     std::unique_ptr<Korvex::TAppXmlStorage> FXml;
     std::unique_ptr<Korvex::TAppXmlStorage> FMru;
@@ -109,6 +117,10 @@ private:
 
     TUntitledNumbers FUntitled;
     TEncodingChoices FEncodingChoices;
+    // The save dialog's last code-page entry: its position and code page.
+    int FSaveChoice = 0;
+    int FSaveCodepage = 65535;
+    QPointer<QColorDialog> dlgColor;
 };
 
 // The one command module while the main window exists.

@@ -47,11 +47,14 @@ const TCommandDef Commands[] = {
     {"acInsertMenu", "Insert", "&Insert", "", "", A, false, "insert-text"},
     {"acInsertDateTime", "Insert", "&Date\\time", "Insert the current date and time", "Ctrl+F5", E, false,
      "x-office-calendar"},
+    {"acInsertWinColor", "Insert", "&RGB Color...", "Choose a colour and insert its value as $BBGGRR", "", E, false,
+     "color-select"},
     {"acBlockMenu", "Block", "&Block", "", "", A, false, "format-indent-more"},
     {"acBlockIncIndent", "Block", "&Increase Indent", "Indent the selected lines", "Ctrl+Shift+I", E, false,
      "format-indent-more"},
     {"acBlockDecIndent", "Block", "&Decrease Indent", "Unindent the selected lines", "Ctrl+Shift+U", E, false,
      "format-indent-less"},
+    {"acBlockSelectToToken", "Block", "Select To Token", "Select up to the matching bracket", "Ctrl+Alt+Left", N},
     {"acEncodingMenu", "Encoding", "&Encoding", "", "", A, false, "preferences-desktop-locale"},
     {"acEncodingWin2Dos", "Encoding", "Windows 1251 -> DOS (OEM)", "Recode from Windows 1251 to DOS 866", "", E, false,
      nullptr, Tag(866, 1251)},
@@ -76,6 +79,7 @@ const TCommandDef Commands[] = {
     {"acSearchMenu", "Search", "&Search", "", "", A},
     {"acSearchIncremental", "Search", "Incremental Search", "Search while typing", "Ctrl+Shift+F", D, false,
      "edit-find"},
+    {"acSearchGotoMatchToken", "Search", "Goto Match Token", "Go to the matching bracket", "Ctrl+Alt+Right", N},
 
     // View
     {"acViewMenu", "View", "&View", "", "", A},

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -172,8 +171,10 @@ void TfrmMain::bindEditCommands()
         {"acFormatLat2Cyr", &IEditorEditCommands::LatinToCyrillicLayout},
         {"acFormatRepareLastWord", &IEditorEditCommands::FixLastWordLayout},
         {"acInsertDateTime", &IEditorEditCommands::InsertDateTime},
+        {"acInsertWinColor", &IEditorEditCommands::InsertColor},
         {"acBlockIncIndent", &IEditorEditCommands::IndentBlock},
         {"acBlockDecIndent", &IEditorEditCommands::UnindentBlock},
+        {"acBlockSelectToToken", &IEditorEditCommands::SelectToMatchingToken},
         {"acEncodingRus2Translit", &IEditorEditCommands::CyrillicToTranslit},
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
     };
@@ -209,8 +210,8 @@ void TfrmMain::bindEditCommands()
         QsciScintilla *control = activeControl();
         if (!control || !ActiveEditor->CanEdit())
             return;
-        const QColor color = QColorDialog::getColor(Qt::white, this, tr("Color"));
-        if (!color.isValid())
+        QColor color;
+        if (!FCom->ExecuteColorDialog(this, color))
             return;
         const QString text = QString::asprintf("#%.2X%.2X%.2X", color.red(), color.green(), color.blue());
         // With no selection this inserts at the caret and moves the caret past it.
@@ -280,6 +281,10 @@ void TfrmMain::bindViewCommands()
             FileTypeModule->SetHighlighter(FileTypeModule->HL.Default);
     });
 
+    c->SetExecute("acSearchGotoMatchToken", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->GotoMatchingToken();
+    });
     c->SetExecute("acSearchIncremental", [this](QAction *) {
         if (ActiveEditor)
             ShowFastSearch();
@@ -320,19 +325,8 @@ void TfrmMain::bindWindowCommands()
                              "acWindowMinimizeAll", "acWindowArrange"})
         c->SetUpdate(QString::fromLatin1(name), mdiOnly);
     c->SetExecute("acWindowCascade", [this](QAction *) { FMdiArea->cascadeSubWindows(); });
-    c->SetExecute("acWindowTileVertical", [this](QAction *) { FMdiArea->tileSubWindows(); });
-    c->SetExecute("acWindowTileHorizontal", [this](QAction *) {
-        // One window above another, each the full width of the area.
-        const QList<QMdiSubWindow *> windows = FMdiArea->subWindowList();
-        const QRect area = FMdiArea->viewport()->rect();
-        const int n = int(windows.size());
-        for (int i = 0; i < n; ++i) {
-            windows[i]->showNormal();
-            const int top = area.height() * i / n;
-            const int bottom = area.height() * (i + 1) / n;
-            windows[i]->setGeometry(0, top, area.width(), bottom - top);
-        }
-    });
+    c->SetExecute("acWindowTileVertical", [this](QAction *) { tileDocumentWindows(Qt::Horizontal); });
+    c->SetExecute("acWindowTileHorizontal", [this](QAction *) { tileDocumentWindows(Qt::Vertical); });
     c->SetExecute("acWindowMinimizeAll", [this](QAction *) {
         for (QMdiSubWindow *sub : FMdiArea->subWindowList())
             sub->showMinimized();
@@ -426,6 +420,28 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Tiles the document windows that are not minimised: side by side (Qt::Horizontal)
+// or one above another (Qt::Vertical), each across the whole area.
+void TfrmMain::tileDocumentWindows(Qt::Orientation direction)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+        if (!sub->isMinimized())
+            windows << sub;
+    const QRect area = FMdiArea->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (direction == Qt::Horizontal) {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            windows[i]->setGeometry(left, 0, right - left, area.height());
+        } else {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            windows[i]->setGeometry(0, top, area.width(), bottom - top);
+        }
+    }
+}
+
 // The toolbars' hints follow Customize.ShowHints; other tooltips are left alone.
 bool TfrmMain::isHiddenToolbarHint(QObject *watched) const
 {
@@ -448,7 +464,12 @@ bool TfrmMain::keyFilter(QObject *watched, QEvent *event)
         // Enable rules are evaluated before a shortcut is matched.
         UpdateCommands();
         const QKeySequence pressed(key->keyCombination());
-        if (QAction *winner = alMain->ResolveShared(pressed)) {
+        QAction *winner = alMain->ResolveShared(pressed);
+        // The editor control claims every key it has a binding of its own for
+        // (Ctrl+T transposes lines, Ctrl+Shift+U upper-cases): a command's key wins.
+        if (!winner && qobject_cast<QsciScintillaBase *>(widget))
+            winner = alMain->EnabledCommandFor(pressed);
+        if (winner) {
             FPendingShared = winner;
             key->accept(); // the key comes back as a key press, handled below
             return true;

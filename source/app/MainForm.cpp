@@ -282,10 +282,11 @@ void TfrmMain::ApplyTopMost()
 void TfrmMain::ApplyLargeIcons()
 {
     const bool large = Korvex::Options && Korvex::Options->Customize.LargeIcons();
-    const int normal = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    // Normal is the small image list, large the 24-pixel one.
+    const int size = large ? 24 : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbBrowse})
         if (bar)
-            bar->setIconSize(QSize(large ? 24 : normal, large ? 24 : normal));
+            bar->setIconSize(QSize(size, size));
 }
 
 void TfrmMain::AddPanel(QDockWidget *panel, Qt::DockWidgetArea area)
@@ -293,7 +294,13 @@ void TfrmMain::AddPanel(QDockWidget *panel, Qt::DockWidgetArea area)
     if (!panel || FPanels.contains(panel))
         return;
     panel->setAllowedAreas(Qt::AllDockWidgetAreas);
-    addDockWidget(area, panel);
+    if (panel->parent() != this)
+        panel->setParent(this);
+    // A panel added after the layout was read takes its stored place and visibility now.
+    if (!FLayoutRestored || !restoreDockWidget(panel))
+        addDockWidget(area, panel);
+    if (FLayoutRestored)
+        restorePanelVisibility(panel);
     FPanels << panel;
 }
 
@@ -332,4 +339,9 @@ bool TfrmMain::ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &
 bool TfrmMain::ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage)
 {
     return FCom->ExecuteOpenDialog(this, fileNames, codepage);
+}
+
+bool TfrmMain::ExecuteColorDialog(QColor &color)
+{
+    return FCom->ExecuteColorDialog(this, color);
 }

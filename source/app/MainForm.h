@@ -77,6 +77,7 @@ public:
     void ApplyReadMode(QsciScintilla *control, bool on) override;
     bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) override;
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
+    bool ExecuteColorDialog(QColor &color) override;
 
     // Set when the start-up hand-over decided that this instance ends without showing.
     bool IsEnding() const { return FEnding; }
@@ -108,10 +109,13 @@ protected:
 
 private:
     bool isHiddenToolbarHint(QObject *watched) const;
+    void tileDocumentWindows(Qt::Orientation direction);
+    void restorePanelVisibility(QDockWidget *panel);
     // MainStartup.cpp
     void formCreate();
     void deferredStartup();
     void formDestroy();
+    void closeAllDocumentsWithoutQuery();
     // MainForm.cpp
     void createDocumentArea();
     void createStatusBar();

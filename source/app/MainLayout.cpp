@@ -69,6 +69,14 @@ void TfrmMain::SaveLayout()
     }
 }
 
+void TfrmMain::restorePanelVisibility(QDockWidget *panel)
+{
+    const Korvex::TAppXmlStorage *xml = FCom->asXML();
+    const QString path = QStringLiteral("Toolbars/") + panel->objectName() + QStringLiteral("/Visible");
+    if (xml->PathExists(path))
+        panel->setVisible(xml->ReadInteger(path, 1) != 0);
+}
+
 void TfrmMain::RestoreLayout()
 {
     const Korvex::TAppXmlStorage *xml = FCom->asXML();
@@ -96,11 +104,8 @@ void TfrmMain::RestoreLayout()
         if (xml->PathExists(path))
             bar->setVisible(xml->ReadInteger(path, 1) != 0);
     }
-    for (QDockWidget *panel : std::as_const(FPanels)) {
-        const QString path = QStringLiteral("Toolbars/") + panel->objectName() + QStringLiteral("/Visible");
-        if (xml->PathExists(path))
-            panel->setVisible(xml->ReadInteger(path, 1) != 0);
-    }
+    for (QDockWidget *panel : std::as_const(FPanels))
+        restorePanelVisibility(panel);
     FLayoutRestored = true;
     UpdateCommands();
 }

@@ -55,6 +55,13 @@ QMenu *TfrmMain::commandMenu(QMenu *parent, const QString &name)
     // A menu-bar entry shows its icon instead of its caption, so only submenus get one.
     if (caption && parent)
         menu->setIcon(caption->icon());
+    // The submenu follows its command's enable rule.
+    if (caption && parent) {
+        menu->menuAction()->setEnabled(caption->isEnabled());
+        connect(caption, &QAction::changed, menu, [menu, caption] {
+            menu->menuAction()->setEnabled(caption->isEnabled());
+        });
+    }
     connect(menu, &QMenu::aboutToShow, this, &TfrmMain::UpdateCommands);
     if (parent)
         parent->addMenu(menu);
@@ -92,14 +99,14 @@ void TfrmMain::createMenus()
                nullptr});
     add(commandMenu(edit, "acFormatMenu"),
         {"acFormatUpCase", "acFormatLoCase", nullptr, "acFormatCyr2Lat", "acFormatLat2Cyr", "acFormatRepareLastWord"});
-    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime"});
-    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent"});
+    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime", "acInsertWinColor"});
+    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent", nullptr, "acBlockSelectToToken"});
     add(commandMenu(edit, "acEncodingMenu"),
         {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi", "acEncodingKoi2Win",
          "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
 
-    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental"});
+    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental", nullptr, "acSearchGotoMatchToken"});
 
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
@@ -343,7 +350,11 @@ void TfrmMain::RebuildTemplatesMenu()
     const QList<QAction *> actions = FNewMenu->actions();
     for (int i = int(actions.indexOf(FTemplatesAnchor)) + 1; i < actions.size(); ++i) {
         FNewMenu->removeAction(actions[i]);
-        actions[i]->deleteLater();
+        // A folder's submenu goes with its entry (the menu owns its action).
+        if (QMenu *folder = actions[i]->menu())
+            folder->deleteLater();
+        else
+            actions[i]->deleteLater();
     }
     const QString folder = Korvex::Folders::ProgramFolder() + QStringLiteral("Templares");
     fillTemplates(FNewMenu, folder, nullptr);

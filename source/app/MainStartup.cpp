@@ -3,6 +3,7 @@
 #include "app/Actions.h"
 #include "app/CommandModule.h"
 #include "app/Startup.h"
+#include "documents/EditorForm.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
@@ -79,22 +80,40 @@ void TfrmMain::deferredStartup()
 }
 
 // Closing, once every document and the project agreed: remember how the active
-// document window was shown, then placement, layout and settings go to options.xml.
+// document window was shown, close the documents (what they record on closing is
+// written now, not lost with the window), then placement, layout and settings go
+// to options.xml.
 void TfrmMain::formDestroy()
 {
-    if (!Options || FEnding)
+    if (FEnding)
         return;
-    if (ActiveEditor)
+    if (Options && ActiveEditor)
         if (QMdiSubWindow *sub = FMdiArea->activeSubWindow())
             Options->App.FormState = sub->isMaximized()   ? TWindowState::wsMaximized
                                      : sub->isMinimized() ? TWindowState::wsMinimized
                                                           : TWindowState::wsNormal;
+    closeAllDocumentsWithoutQuery();
+    if (!Options)
+        return;
     Folders::CreateDataFolder();
     SaveLayout();
     Options->SaveSettings(*FCom->asXML());
     const WriteResult written = FCom->asXML()->Flush();
     if (!written.ok)
         qWarning("options.xml: %s", qPrintable(written.error));
+}
+
+// Every document already answered its save question: close them, last to first, without asking again.
+void TfrmMain::closeAllDocumentsWithoutQuery()
+{
+    if (!EditorManager)
+        return;
+    const bool wasLocked = EditorManager->IsLocked();
+    EditorManager->SetLocked(true);
+    for (int i = EditorManager->GetCount() - 1; i >= 0; --i)
+        if (const auto editor = EditorManager->GetEditor(i); editor && editor->GetForm())
+            editor->GetForm()->CloseWithoutQuery();
+    EditorManager->SetLocked(wasLocked);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)

@@ -2,6 +2,7 @@
 
 #include "documents/uEditAppIntfs.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,13 @@ public:
     virtual bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) = 0;
     // The open dialog: several files and one code page. False when cancelled.
     virtual bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) = 0;
+    // The command module's colour dialog, shared by every colour command. On OK
+    // color gets the choice; false when cancelled or when the host has none.
+    virtual bool ExecuteColorDialog(QColor &color)
+    {
+        (void)color;
+        return false;
+    }
 };
 
 // Set by the main window while it exists.

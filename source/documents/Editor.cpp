@@ -474,7 +474,9 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
     const QString absolute = QFileInfo(fileName).absoluteFilePath();
     if (absolute != FFileName) {
         SetFileName(absolute);
-        if (DocumentHost)
+        // The type applies to the active document; one saved in the background
+        // takes its type when it is activated.
+        if (DocumentHost && ActiveEditor.get() == static_cast<IEditor *>(this))
             DocumentHost->SelectFileType(absolute);
     }
     RecordPosition(TPositionKind::pkHistory);

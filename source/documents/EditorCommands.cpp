@@ -10,7 +10,6 @@
 #include "encodings/CyrillicLayout.h"
 #include "encodings/TextFile.h"
 
-#include <QColorDialog>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
@@ -208,8 +207,8 @@ void TEditor::InsertColor()
     TEditorControl *se = control();
     if (!se || !CanEdit())
         return;
-    const QColor color = QColorDialog::getColor(Qt::white, Form);
-    if (!color.isValid())
+    QColor color;
+    if (!DocumentHost || !DocumentHost->ExecuteColorDialog(color))
         return;
     // The colour value form of the settings: red in the lowest byte.
     const uint value = uint(color.red()) | uint(color.green()) << 8 | uint(color.blue()) << 16;

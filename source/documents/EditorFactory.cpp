@@ -172,7 +172,10 @@ void TEditorFactory::PrepareEditor(const QString &fileName, const std::shared_pt
     editor->ApplyOptions();
     if (DocumentHost) {
         DocumentHost->ApplyTheme(editor->GetEditControl());
-        DocumentHost->SelectFileType(fileName);
+        // Selecting a type applies it to the active document: a new document not yet
+        // active gets its type when it is activated, never another document's.
+        if (ActiveEditor == editor)
+            DocumentHost->SelectFileType(fileName);
     }
 }
 

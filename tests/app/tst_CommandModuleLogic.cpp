@@ -1,4 +1,5 @@
 #include "app/ComboInsert.h"
+#include "app/DialogFilters.h"
 #include "app/RecentCaption.h"
 #include "app/UntitledNumbers.h"
 
@@ -55,6 +56,44 @@ private slots:
         const TComboInsertResult r = InsertPatternAtCaret(box, caret, piece);
         QTEST(r.text, "text");
         QTEST(r.caret, "newCaret");
+    }
+
+    // File-type filters as file-dialog name filters: Qt takes the blank-separated
+    // masks in the last parentheses.
+    void dialogNameFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("nameFilter");
+        QTest::newRow("all files, also without a dot") << "Any Files (*.*)|*.*" << "Any Files (*)";
+        QTest::newRow("own list replaces the shown one")
+            << "C/C++ Files (*.c;*.h)|*.c;*.cpp;*.h" << "C/C++ Files (*.c *.cpp *.h)";
+        QTest::newRow("no shown list") << "Makefiles|Makefile;*.mk" << "Makefiles (Makefile *.mk)";
+        QTest::newRow("masks end at an empty one") << "Web (*.htm)|*.htm;;*.html" << "Web (*.htm)";
+        QTest::newRow("no description") << "*.txt;*.log" << "*.txt;*.log (*.txt *.log)";
+        QTest::newRow("no masks: every file") << "Nothing|" << "Nothing (*)";
+        QTest::newRow("parentheses inside kept") << "C (ANSI) Files|*.c" << "C (ANSI) Files (*.c)";
+    }
+
+    void dialogNameFilter()
+    {
+        QFETCH(QString, filter);
+        QTEST(DialogNameFilter(filter), "nameFilter");
+    }
+
+    void dialogDefaultSuffix_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("plain") << "cpp" << "cpp";
+        QTest::newRow("star mask") << "*" << "";
+        QTest::newRow("pattern extension") << "c*" << "";
+        QTest::newRow("none") << "" << "";
+    }
+
+    void dialogDefaultSuffix()
+    {
+        QFETCH(QString, extension);
+        QTEST(DialogDefaultSuffix(extension), "suffix");
     }
 
     void recentCaptions_data()

@@ -96,6 +96,9 @@ private slots:
         QTest::newRow("save all") << "acFileSaveAll" << "Save All" << "Ctrl+Shift+S" << "File";
         QTest::newRow("repair word") << "acFormatRepareLastWord" << "Repare Last Word" << "Alt+Backspace" << "Format";
         QTest::newRow("date") << "acInsertDateTime" << "&Date\\time" << "Ctrl+F5" << "Insert";
+        QTest::newRow("rgb colour") << "acInsertWinColor" << "&RGB Color..." << "" << "Insert";
+        QTest::newRow("select to token") << "acBlockSelectToToken" << "Select To Token" << "Ctrl+Alt+Left" << "Block";
+        QTest::newRow("goto token") << "acSearchGotoMatchToken" << "Goto Match Token" << "Ctrl+Alt+Right" << "Search";
         QTest::newRow("font") << "acViewIncFont" << "&Increase Font" << "Ctrl+Num +" << "View";
         QTest::newRow("toolbar") << "acVisibleStandart" << "Standart" << "" << "Visible";
         QTest::newRow("next window") << "acWindowNext" << "&Next" << "Ctrl+Tab" << "Window";
@@ -111,6 +114,29 @@ private slots:
         QTEST(action->text(), "caption");
         QTEST(ShortcutToText(action->shortcut()), "shortcut");
         QTEST(action->property("category").toString(), "category");
+    }
+
+    // Where commands sit in their menus ("-" is a separator).
+    void menuOrder_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("insert") << "miInsertMenu" << QStringList{"acInsertDateTime", "acInsertWinColor"};
+        QTest::newRow("block") << "miBlockMenu"
+                               << QStringList{"acBlockIncIndent", "acBlockDecIndent", "-", "acBlockSelectToToken"};
+        QTest::newRow("search") << "miSearchMenu" << QStringList{"acSearchIncremental", "-", "acSearchGotoMatchToken"};
+    }
+
+    void menuOrder()
+    {
+        QFETCH(QString, menu);
+        TfrmMain window;
+        auto *found = window.findChild<QMenu *>(menu);
+        QVERIFY(found);
+        QStringList items;
+        for (QAction *action : found->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+        QTEST(items, "items");
     }
 
     void encodingTags()

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -219,6 +220,10 @@ private slots:
             window.Com()->asXML()->SetFileName(file);
             window.setGeometry(40, 50, 800, 600);
             window.findChild<QToolBar *>("tbEdit")->hide();
+            auto *panel = new QDockWidget("Panel", &window);
+            panel->setObjectName("pnLater");
+            window.AddPanel(panel, Qt::LeftDockWidgetArea);
+            panel->hide();
             window.SaveLayout();
             QVERIFY(window.Com()->asXML()->Flush().ok);
         }
@@ -234,6 +239,12 @@ private slots:
         window.UpdateCommands();
         QVERIFY(!window.Command("acVisibleEdit")->isChecked());
         QVERIFY(window.Command("acVisibleStandart")->isChecked());
+        // A panel added after the layout was read (as tool panels are) takes its stored place.
+        auto *panel = new QDockWidget("Panel", &window);
+        panel->setObjectName("pnLater");
+        window.AddPanel(panel, Qt::RightDockWidgetArea);
+        QCOMPARE(window.dockWidgetArea(panel), Qt::LeftDockWidgetArea);
+        QVERIFY(!panel->isVisibleTo(&window));
     }
 
     void insertMenusAndCombo()

@@ -1,5 +1,6 @@
 #include "app/Actions.h"
 #include "app/MainForm.h"
+#include "documents/Editor.h"
 #include "documents/EditorFactory.h"
 #include "documents/EditorForm.h"
 #include "documents/PromptService.h"
@@ -8,10 +9,13 @@
 #include "filetypes/QNEditorHighlighting.h"
 #include "settings/uOptions.h"
 #include "MainWindowTestEnv.h"
+#include "TestFiles.h"
+#include "filetypes/QNHighlighter.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
@@ -352,6 +356,102 @@ private slots:
         EditorManager->CloseAll();
         FWindow.reset();
         Korvex::Options = nullptr;
+    }
+
+    // Keys the editor control has bindings of its own for reach the commands while it has the focus.
+    void commandKeysWinOverEditorBindings_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("sdi");
+        QTest::addColumn<QString>("expected");
+        // The control would upper-case the selection.
+        QTest::newRow("Ctrl+Shift+U decreases the indent") << QKeySequence("Ctrl+Shift+U") << false << "one\ntwo\n";
+        // With New Window disabled (SDI), the control would swap the two lines.
+        QTest::newRow("Ctrl+T in SDI stays a view switch") << QKeySequence("Ctrl+T") << true << "\tone\n\ttwo\n";
+    }
+    void commandKeysWinOverEditorBindings()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, sdi);
+        QFETCH(QString, expected);
+        Korvex::TOptions options;
+        Korvex::Options = &options;
+        options.App.IntType = sdi ? Korvex::TInterfaceType::itSDI : Korvex::TInterfaceType::itMDI;
+        FWindow = std::make_unique<TfrmMain>();
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+        newDocuments(1);
+        control()->setText("\tone\n\ttwo\n");
+        control()->setSelection(0, 0, 1, 4);
+        control()->setFocus();
+        QTRY_VERIFY(control()->hasFocus());
+        QTest::keySequence(control(), key);
+        QCOMPARE(control()->text(), expected);
+        EditorManager->CloseAll();
+        FWindow.reset();
+        Korvex::Options = nullptr;
+    }
+
+    // A document's file type is applied to that document only: opening or saving
+    // another file under a new name leaves the active document's highlighter alone.
+    void fileTypeStaysWithItsDocument()
+    {
+        KorvexTest::WriteFile(FDir.filePath("a.cpp"), "int main() { return 0; }\n");
+        KorvexTest::WriteFile(FDir.filePath("b.txt"), "plain\n");
+        TFileTypeItem cppType;
+        cppType.Name = "C++";
+        cppType.Highlighter = "C/C++";
+        cppType.Filter = "C++ Files (*.cpp)|*.cpp";
+        FileTypeModule->FT.Items.append(cppType);
+        QVERIFY(EditorManager->OpenFileAuto(FDir.filePath("a.cpp")));
+        const std::shared_ptr<IEditor> cpp = ActiveEditor;
+        const auto language = [](const std::shared_ptr<IEditor> &e) {
+            return e->GetHighlighter() ? e->GetHighlighter()->LanguageName : QString();
+        };
+        QCOMPARE(language(cpp), QStringLiteral("C/C++"));
+        QVERIFY(cpp->GetEditControl()->lexer());
+
+        QVERIFY(EditorManager->OpenFileAuto(FDir.filePath("b.txt")));
+        const std::shared_ptr<IEditor> text = ActiveEditor;
+        QVERIFY(text != cpp);
+        QVERIFY(cpp->GetEditControl()->lexer());
+        QCOMPARE(language(cpp), QStringLiteral("C/C++"));
+
+        // An untitled document in the background saved as a C++ file.
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        const std::shared_ptr<IEditor> untitled = ActiveEditor;
+        text->Activate();
+        QCOMPARE(ActiveEditor, text);
+        const QString textLanguage = language(text);
+        QVERIFY(static_cast<TEditor *>(untitled.get())->SaveToFile(FDir.filePath("c.cpp"), 65535));
+        QCOMPARE(language(text), textLanguage);
+        QVERIFY(!text->GetEditControl()->lexer());
+        untitled->Activate();
+        QCOMPARE(language(untitled), QStringLiteral("C/C++"));
+    }
+
+    // Closing the window asks once per modified document, then closes them all.
+    void closingWindowClosesDocuments()
+    {
+        newDocuments(2);
+        QTest::keyClicks(control(), "changed");
+        FAnswers = {QMessageBox::No};
+        QVERIFY(FWindow->close());
+        QCOMPARE(FQuestions, QStringList{"Save changes to file \"noname2\"?"});
+        QCOMPARE(EditorManager->GetCount(), 0);
+        QVERIFY(!ActiveEditor);
+    }
+
+    // A submenu named by a command follows that command's rule (Highlight needs a document).
+    void highlightSubmenuNeedsDocument()
+    {
+        QMenu *highlight = FWindow->findChild<QMenu *>("miViewHighlightersMenu");
+        QVERIFY(highlight);
+        FWindow->UpdateCommands();
+        QVERIFY(!highlight->menuAction()->isEnabled());
+        newDocuments(1);
+        FWindow->UpdateCommands();
+        QVERIFY(highlight->menuAction()->isEnabled());
     }
 };
 
