@@ -1,6 +1,9 @@
 #include "app/TextFileDialog.h"
 
 #include <QComboBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -22,6 +25,18 @@ TTextFileDialog::TTextFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
         grid->addWidget(cbCodepage, row, 1, 1, qMax(1, grid->columnCount() - 1));
     }
     connect(cbCodepage, &QComboBox::currentIndexChanged, this, &TTextFileDialog::choiceChanged);
+    // Room for the detail view's name, size, type and date columns without cutting them:
+    // the name takes what the others leave, and they fit their contents once a folder is read.
+    resize(sizeHint().expandedTo(QSize(860, 520)));
+    auto *view = findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *model = findChild<QFileSystemModel *>();
+    if (view && model) {
+        view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+            for (int column = 1; column < view->header()->count(); ++column)
+                view->resizeColumnToContents(column);
+        });
+    }
 }
 
 void TTextFileDialog::SetChoices(const TChoices &choices)

@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
+#include <QApplication>
+#include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -452,6 +454,25 @@ private slots:
         newDocuments(1);
         FWindow->UpdateCommands();
         QVERIFY(highlight->menuAction()->isEnabled());
+    }
+
+    // Alt and a menu's access key opens the menu while the editor has the focus,
+    // instead of typing the letter.
+    void menuAccessKeysFromEditor()
+    {
+        newDocuments(1);
+        control()->setFocus();
+        QTRY_VERIFY(control()->hasFocus());
+        QMenu *window = FWindow->findChild<QMenu *>("miWindowMenu");
+        QVERIFY(window);
+        bool shown = false;
+        connect(window, &QMenu::aboutToShow, this, [&] {
+            shown = true;
+            QTimer::singleShot(0, window, &QMenu::close);
+        });
+        QTest::keyClick(control(), Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY(shown);
+        QCOMPARE(control()->text(), QString());
     }
 };
 
