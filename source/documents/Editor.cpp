@@ -81,8 +81,8 @@ QString TEditor::GetTitle() const
 
 int TEditor::GetImageIndex() const
 {
-    // The system image list has no counterpart here; the tab bar takes the
-    // file's icon from the file name itself.
+    // The system image list has no counterpart here; the window carries the
+    // file's icon itself and the tab bar takes it from there.
     return 0;
 }
 
