@@ -313,10 +313,13 @@ private slots:
     void readOnlyTargetAsks()
     {
         QFETCH(int, answer);
-        WriteFile(path("ro.txt"), "old");
-        QVERIFY(EditorManager->OpenFileAuto(path("ro.txt")));
+        // A read-only file in a folder nobody may write to, so that going on fails too.
+        const QString file = path("ro/ro.txt");
+        WriteFile(file, "old");
+        QVERIFY(EditorManager->OpenFileAuto(file));
         QFile::setPermissions(FDir->path(), kReadable | QFile::WriteOwner);
-        QFile::setPermissions(path("ro.txt"), kReadable);
+        QFile::setPermissions(file, kReadable);
+        QFile::setPermissions(path("ro"), kReadable);
         QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
         this->answer({QMessageBox::StandardButton(answer)});
         bool saved = true;
@@ -325,11 +328,12 @@ private slots:
             QVERIFY(unprivileged.PermissionsApply());
             saved = ActiveEditor->Save();
         }
+        QFile::setPermissions(path("ro"), kReadable | QFile::WriteOwner);
         QVERIFY(!saved);
         QVERIFY(ActiveEditor->GetEditControl()->isModified());
         QCOMPARE(FQuestions, QStringList{"File is read-only. Continue?"});
         QCOMPARE(FHost->Notifications.size(), answer == QMessageBox::Yes ? 1 : 0);
-        QCOMPARE(ReadFile(path("ro.txt")), QByteArray("old"));
+        QCOMPARE(ReadFile(file), QByteArray("old"));
     }
 
     void codepagesRoundTrip_data()
