@@ -4,6 +4,8 @@
 #include "app/CommandModule.h"
 #include "app/MainOptions.h"
 #include "app/RecentList.h"
+#include "documents/Editor.h"
+#include "documents/EditorForm.h"
 #include "documents/uEditAppIntfs.h"
 #include "filetypes/FileTypeModule.h"
 #include "platform/Folders.h"
@@ -388,20 +390,8 @@ void TfrmMain::bindOtherCommands()
 // A second window on the active document's file, holding a copy of its text.
 void TfrmMain::newDocumentWindow()
 {
-    if (!ActiveEditor || !EditorManager)
-        return;
-    const std::shared_ptr<IEditor> source = ActiveEditor;
-    QsciScintilla *from = source->GetEditControl();
-    const std::shared_ptr<IEditor> copy = EditorManager->CreateEditor(this, source->GetFileName(), false);
-    if (!copy)
-        return;
-    if (QsciScintilla *to = copy->GetEditControl(); to && from) {
-        to->setText(from->text());
-        to->setModified(from->isModified());
-    }
-    copy->SetCodepage(source->GetCodepage());
-    copy->SetLineBreak(source->GetLineBreak());
-    copy->UpdateStatus();
+    if (ActiveEditor && ActiveEditor->GetForm() && ActiveEditor->GetForm()->Editor)
+        ActiveEditor->GetForm()->Editor->DuplicateWindow();
 }
 
 // ---- keys ----------------------------------------------------------------------

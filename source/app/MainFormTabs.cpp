@@ -51,6 +51,9 @@ void TfrmMain::UpdateTab(IEditor *editor)
         caption += QLatin1Char('*');
     tcWindows->setTabText(index, caption);
     tcWindows->setTabToolTip(index, editor->GetDisplayPath());
+    // The document window carries the file's icon.
+    if (const TfrmEditor *form = editor->GetForm())
+        tcWindows->setTabIcon(index, form->windowIcon());
     tcWindows->setTabData(index, QVariant::fromValue(reinterpret_cast<quintptr>(editor)));
 }
 

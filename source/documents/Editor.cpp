@@ -4,6 +4,7 @@
 #include "documents/DocumentOptions.h"
 #include "documents/EditorControl.h"
 #include "documents/EditorForm.h"
+#include "documents/FileIcon.h"
 #include "documents/PromptService.h"
 #include "encodings/Codepage.h"
 #include "encodings/CodepageList.h"
@@ -14,6 +15,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/SystemCodepage.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -79,8 +81,8 @@ QString TEditor::GetTitle() const
 
 int TEditor::GetImageIndex() const
 {
-    // The system image list has no counterpart here; the tab bar takes the
-    // file's icon from the file name itself.
+    // The system image list has no counterpart here; the window carries the
+    // file's icon itself and the tab bar takes it from there.
     return 0;
 }
 
@@ -99,7 +101,8 @@ void TEditor::releaseUntitledNumber()
 
 void TEditor::SetFileName(const QString &fileName)
 {
-    if (fileName != FFileName) {
+    const bool changed = fileName != FFileName;
+    if (changed) {
         if (CurrentProject) {
             QStringList &files = CurrentProject->GetFiles();
             const int i = files.indexOf(FFileName.isEmpty() ? GetTitle() : FFileName);
@@ -111,10 +114,23 @@ void TEditor::SetFileName(const QString &fileName)
             FTypeHint.clear();
             releaseUntitledNumber();
         }
-        if (DocumentHost)
-            DocumentHost->UpdateTab(this);
     }
+    // Before the tab's refresh: the tab takes the window's icon.
+    refreshIcon();
+    if (changed && DocumentHost)
+        DocumentHost->UpdateTab(this);
     UpdateStatus();
+}
+
+void TEditor::refreshIcon()
+{
+    if (!Form)
+        return;
+    QWidget *main = DocumentHost && DocumentHost->DocumentArea() ? DocumentHost->DocumentArea()->window() : nullptr;
+    const QIcon icon = DocumentIcon(FFileName, main ? main->windowIcon() : QApplication::windowIcon());
+    Form->setWindowIcon(icon);
+    if (QMdiSubWindow *sub = Form->SubWindow())
+        sub->setWindowIcon(icon);
 }
 
 void TEditor::SetTypeHint(const QString &typeHint)
@@ -301,7 +317,10 @@ bool TEditor::writePreviewFile()
     const QString name = QStringLiteral("korvx%1.html")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmsszzz")));
     const QString path = QDir(folder).filePath(name);
-    const Korvex::WriteResult written = Korvex::WriteFileAtomic(path, control()->Utf8View().toByteArray());
+    // The control holds UTF-8 whatever the document's code page; the mark makes
+    // the viewer read it so, even against a charset the page itself declares.
+    const Korvex::WriteResult written =
+        Korvex::WriteFileAtomic(path, QByteArray("\xEF\xBB\xBF") + control()->Utf8View().toByteArray());
     if (!written.ok) {
         if (DocumentHost)
             DocumentHost->ShowNotification(written.error);
@@ -378,6 +397,7 @@ void TEditor::NewDocument()
         control()->LoadUtf8(QByteArray(), false);
     SetLineBreak(TLineBreak::lbLF);
     SetViewMode(TViewMode::vmEditor);
+    refreshIcon();
     UpdateStatus();
 }
 
@@ -520,7 +540,13 @@ void TEditor::DoClose()
 {
     // The manager's list may hold the last reference.
     const std::shared_ptr<TEditor> self = shared_from_this();
-    DoDeactivate();
+    // Only the active document speaks for the main window: closing one in the
+    // background leaves the title and the browse toolbar to the active one.
+    if (FActive || ActiveEditor.get() == static_cast<IEditor *>(this)) {
+        DoDeactivate();
+        if (DocumentHost)
+            DocumentHost->SetBrowseToolbarVisible(false);
+    }
     RecordPosition(IsFavorite() ? TPositionKind::pkFavorites : TPositionKind::pkHistory);
     if (DocumentHost)
         DocumentHost->RemoveTab(this);
@@ -531,6 +557,27 @@ void TEditor::DoClose()
         if (EditorManager->GetCount() == 0)
             ActiveEditor.reset();
     }
+}
+
+std::shared_ptr<IEditor> TEditor::DuplicateWindow()
+{
+    if (!EditorManager || !control())
+        return nullptr;
+    const std::shared_ptr<IEditor> copy =
+        EditorManager->CreateEditor(DocumentHost ? DocumentHost->DocumentArea() : nullptr, FFileName, false);
+    auto *target = copy ? static_cast<TEditor *>(copy->GetForm() ? copy->GetForm()->Editor : nullptr) : nullptr;
+    if (!target || !target->control())
+        return copy;
+    // The copy starts with no history of its own; unsaved changes stay marked
+    // as such, so closing either window still asks about them.
+    target->control()->LoadUtf8(control()->Utf8View().toByteArray(), control()->IsLargeFile());
+    if (IsModified())
+        target->control()->MarkModified();
+    target->FBom = FBom;
+    target->SetLineBreak(FLineBreak);
+    target->SetCodepage(FCodepage);
+    target->UpdateStatus();
+    return copy;
 }
 
 void TEditor::DropFiles(const QStringList &fileNames)
@@ -552,8 +599,13 @@ void TEditor::GotoLocation(const TLocationRec &location)
         line = location.Line - 1;
     if (location.Column > 0)
         index = location.Column - 1;
+    // A recorded place may lie beyond a text edited or shortened since: the caret
+    // stays on the line asked for, at its end at most.
+    line = qBound(0, line, qMax(0, se->LineCount() - 1));
+    const int lineEnd = se->LineEndIndex(line);
+    index = qBound(0, index, lineEnd);
     se->setCursorPosition(line, index);
     if (location.Length > 0)
-        se->setSelection(line, index, line, index + location.Length);
+        se->setSelection(line, index, line, qMin(index + location.Length, lineEnd));
     se->CenterLine(line);
 }

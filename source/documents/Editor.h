@@ -161,10 +161,14 @@ public:
     void RefreshStatusBar();
     void RefreshCaption();
     void DropFiles(const QStringList &fileNames);
+    // A second window on this document's file holding a copy of its text, code
+    // page, byte-order mark and line breaks (Window > New Window).
+    std::shared_ptr<IEditor> DuplicateWindow();
 
 private:
     TEditorControl *control() const;
     void deletePreviewFile();
+    void refreshIcon();
     void releaseUntitledNumber();
     bool writePreviewFile();
     void applyTextTransform(QString (*transform)(const QString &));

@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <iterator>
+
 namespace {
 
 // QScintilla's accessibility interface counts the characters from the start of
@@ -49,18 +51,26 @@ TEditorControl::TEditorControl(QWidget *parent)
     viewport()->installEventFilter(this);
     restrictNotifications();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+            FTextChanged = true;
+    });
 }
 
 void TEditorControl::restrictNotifications()
 {
-    // The program needs no per-modification report; see the class comment.
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    // Only the reports before a change: QScintilla converts positions on the
+    // reports after one (see the class comment), and styling or markers report none.
+    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 }
 
 void TEditorControl::onUpdateUi(int updated)
 {
-    if (updated & SC_UPDATE_CONTENT)
+    // The update also follows styling and marker changes; only text counts.
+    if ((updated & SC_UPDATE_CONTENT) && FTextChanged) {
+        FTextChanged = false;
         emit contentChanged();
+    }
     if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT))
         emit caretMoved();
 }
@@ -73,11 +83,24 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
         // Style bytes double the memory of a huge text and styling it all stalls
         // jumps to its end; a fresh document without them takes its place.
         setLexer(nullptr);
+        // Indentation settings, code page and line-break mode belong to the
+        // Scintilla document: the fresh one gets the old one's values.
+        static constexpr int documentSettings[][2] = {
+            {SCI_GETUSETABS, SCI_SETUSETABS},         {SCI_GETTABWIDTH, SCI_SETTABWIDTH},
+            {SCI_GETINDENT, SCI_SETINDENT},           {SCI_GETTABINDENTS, SCI_SETTABINDENTS},
+            {SCI_GETBACKSPACEUNINDENTS, SCI_SETBACKSPACEUNINDENTS}, {SCI_GETCODEPAGE, SCI_SETCODEPAGE},
+            {SCI_GETEOLMODE, SCI_SETEOLMODE},
+        };
+        long values[std::size(documentSettings)];
+        for (size_t i = 0; i < std::size(documentSettings); ++i)
+            values[i] = SendScintilla(documentSettings[i][0]);
         const long options = largeFile ? (SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE)
                                        : SC_DOCUMENTOPTION_DEFAULT;
         const long doc = SendScintilla(SCI_CREATEDOCUMENT, 0L, options);
         SendScintilla(SCI_SETDOCPOINTER, 0UL, doc);
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, doc);
+        for (size_t i = 0; i < std::size(documentSettings); ++i)
+            SendScintilla(documentSettings[i][1], static_cast<unsigned long>(values[i]));
         FLargeFile = largeFile;
         restrictNotifications();
         SendScintilla(SCI_SETWRAPMODE, largeFile ? long(SC_WRAP_NONE) : long(FWordWrap ? SC_WRAP_WORD : SC_WRAP_NONE));
@@ -167,6 +190,24 @@ qsizetype TEditorControl::SelectionEndPosition() const
 void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOTOPOS, long(bytePos)); }
 
 void TEditorControl::SetSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
+
+void TEditorControl::MarkModified()
+{
+    const bool wasReadOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_INSERTTEXT, 0UL, " ");
+    SendScintilla(SCI_DELETERANGE, 0UL, 1L);
+    SendScintilla(SCI_ENDUNDOACTION);
+    setReadOnly(wasReadOnly);
+}
+
+int TEditorControl::LineEndIndex(int line) const
+{
+    int endLine = 0, index = 0;
+    lineIndexFromPosition(int(SendScintilla(SCI_GETLINEENDPOSITION, long(line))), &endLine, &index);
+    return index;
+}
 
 void TEditorControl::ClearAll()
 {

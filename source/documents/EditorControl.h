@@ -7,9 +7,10 @@
 
 // The document's text editor control: QScintilla in UTF-8 mode with the few typed
 // operations the program needs, so raw Scintilla messages stay in this class.
-// Modification notifications are switched off (QScintilla converts positions on
-// each, which makes typing in huge texts slow); changes are reported through
-// contentChanged and caretMoved, which come from Scintilla's update notification.
+// Modification notifications after a change are switched off (QScintilla converts
+// positions on each, which makes typing in huge texts slow); changes are reported
+// through contentChanged and caretMoved, which come from Scintilla's update
+// notification, contentChanged only when a change of the text was announced.
 class TEditorControl : public QsciScintilla {
     Q_OBJECT
 
@@ -39,6 +40,11 @@ public:
     qsizetype SelectionEndPosition() const;
     void SetCaretPosition(qsizetype bytePos);
     void SetSavePoint();
+    // Marks the text modified without changing it: one undo step that changes
+    // nothing and leads back to the unmodified state.
+    void MarkModified();
+    // Character index of the end of a 0-based line, before its line break.
+    int LineEndIndex(int line) const;
     void ClearAll();
     void SetEolStyle(int scintillaEolMode);
     void SetShowWhitespace(bool show);
@@ -74,4 +80,6 @@ private:
     bool FLargeFile = false;
     bool FReadMode = false;
     bool FWordWrap = false;
+    // A text change was announced and not yet reported by contentChanged.
+    bool FTextChanged = false;
 };

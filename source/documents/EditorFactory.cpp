@@ -142,7 +142,8 @@ bool TEditorFactory::OpenFileAuto(const QString &fileName)
 
 std::shared_ptr<IEditor> TEditorFactory::CreateEditor(QWidget *owner, const QString &fileName, bool asTemplate)
 {
-    auto *area = qobject_cast<QMdiArea *>(owner);
+    // Every document window lives in the document area, whoever asks for it.
+    QMdiArea *area = DocumentHost ? DocumentHost->DocumentArea() : qobject_cast<QMdiArea *>(owner);
     auto *form = new TfrmEditor;
     const auto editor = std::make_shared<TEditor>(form);
     form->Editor = editor.get();

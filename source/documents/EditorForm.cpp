@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStackedLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 TfrmEditor::TfrmEditor(QWidget *parent)
@@ -53,6 +54,8 @@ QWebEngineView *TfrmEditor::Browser()
     if (!WB) {
         WB = new QWebEngineView(this);
         WB->setObjectName(QStringLiteral("WB"));
+        // Preview files are UTF-8 (they also carry the mark).
+        WB->settings()->setDefaultTextEncoding(QStringLiteral("utf-8"));
         FStack->addWidget(WB);
     }
     return WB;

@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "documents/Editor.h"
 #include "documents/EditorFactory.h"
+#include "documents/EditorForm.h"
 #include "documents/PromptService.h"
 #include "documents/uEditAppIntfs.h"
 #include "filetypes/FileTypeModule.h"
@@ -208,9 +209,21 @@ private slots:
         QTest::keyClicks(control(), "shared text");
         control()->setFocus();
         QTRY_VERIFY(control()->hasFocus());
+        const std::shared_ptr<IEditor> source = ActiveEditor;
         QTest::keyClick(control(), Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(EditorManager->GetCount(), 2);
+        QVERIFY(ActiveEditor != source);
         QCOMPARE(control()->text(), QStringLiteral("shared text"));
+        // The copy is a window of the document area that is shown and active, and has a tab.
+        QMdiSubWindow *sub = FWindow->DocumentArea()->activeSubWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->widget(), static_cast<QWidget *>(ActiveEditor->GetForm()));
+        QVERIFY(control()->isVisible());
+        QCOMPARE(tabs()->count(), 2);
+        QCOMPARE(tabs()->currentIndex(), 1);
+        // Each tab shows its document window's icon.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(tabs()->tabIcon(i).cacheKey(), EditorManager->GetEditor(i)->GetForm()->windowIcon().cacheKey());
         QCOMPARE(ActiveEditor->GetViewMode(), TViewMode::vmEditor);
         // While the preview is shown, the same key goes back to the text.
         FWindow->UpdateCommands();

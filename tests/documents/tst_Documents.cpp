@@ -8,6 +8,11 @@
 #include "documents/PromptService.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -308,10 +313,13 @@ private slots:
     void readOnlyTargetAsks()
     {
         QFETCH(int, answer);
-        WriteFile(path("ro.txt"), "old");
-        QVERIFY(EditorManager->OpenFileAuto(path("ro.txt")));
+        // A read-only file in a folder nobody may write to, so that going on fails too.
+        const QString file = path("ro/ro.txt");
+        WriteFile(file, "old");
+        QVERIFY(EditorManager->OpenFileAuto(file));
         QFile::setPermissions(FDir->path(), kReadable | QFile::WriteOwner);
-        QFile::setPermissions(path("ro.txt"), kReadable);
+        QFile::setPermissions(file, kReadable);
+        QFile::setPermissions(path("ro"), kReadable);
         QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
         this->answer({QMessageBox::StandardButton(answer)});
         bool saved = true;
@@ -320,11 +328,12 @@ private slots:
             QVERIFY(unprivileged.PermissionsApply());
             saved = ActiveEditor->Save();
         }
+        QFile::setPermissions(path("ro"), kReadable | QFile::WriteOwner);
         QVERIFY(!saved);
         QVERIFY(ActiveEditor->GetEditControl()->isModified());
         QCOMPARE(FQuestions, QStringList{"File is read-only. Continue?"});
         QCOMPARE(FHost->Notifications.size(), answer == QMessageBox::Yes ? 1 : 0);
-        QCOMPARE(ReadFile(path("ro.txt")), QByteArray("old"));
+        QCOMPARE(ReadFile(file), QByteArray("old"));
     }
 
     void codepagesRoundTrip_data()
@@ -460,11 +469,222 @@ private slots:
         QVERIFY(QFileInfo(preview).fileName().startsWith("korvx"));
         QVERIFY(preview.endsWith(".html"));
         QCOMPARE(QFileInfo(preview).absolutePath(), FDir->path());
-        QCOMPARE(ReadFile(preview), QByteArray("<p>hello</p>"));
+        QCOMPARE(ReadFile(preview), QByteArray("\xEF\xBB\xBF<p>hello</p>"));
         QVERIFY(FHost->BrowseToolbar);
         ActiveEditor->SetViewMode(TViewMode::vmEditor);
         QVERIFY(!QFile::exists(preview));
         QVERIFY(!FHost->BrowseToolbar);
+    }
+
+    // The viewer shows non-ASCII text as written, whatever the document's code
+    // page and whatever charset the page declares.
+    void htmlPreviewShowsCyrillic_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("codepage");
+        const QByteArray utf8 = QString::fromUtf8("<p>привет</p>").toUtf8();
+        QTest::newRow("cp1251") << QByteArray("<p>\xEF\xF0\xE8\xE2\xE5\xF2</p>") << 1251;
+        QTest::newRow("declares windows-1251")
+            << QByteArray("<meta charset=\"windows-1251\">") + utf8 << 65001;
+    }
+    void htmlPreviewShowsCyrillic()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, codepage);
+        WriteFile(path("c.html"), content);
+        QVERIFY(EditorManager->OpenFile(path("c.html"), codepage, false));
+        QWebEngineView *wb = active()->GetForm()->Browser();
+        QSignalSpy loaded(wb, &QWebEngineView::loadFinished);
+        ActiveEditor->SetViewMode(TViewMode::vmBrowser);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 60000);
+        const auto shown = std::make_shared<QString>();
+        wb->page()->toPlainText([shown](const QString &text) { *shown = text.isEmpty() ? "<empty>" : text; });
+        QTRY_VERIFY_WITH_TIMEOUT(!shown->isEmpty(), 30000);
+        QCOMPARE(shown->trimmed(), QString::fromUtf8("привет"));
+    }
+
+    // Closing a document in the background leaves the active one in charge of the
+    // title and the browse toolbar; closing the last one resets both.
+    void closingBackgroundDocument()
+    {
+        WriteFile(path("a.html"), "<p>a</p>");
+        WriteFile(path("b.html"), "<p>b</p>");
+        QVERIFY(EditorManager->OpenFileAuto(path("a.html")));
+        const std::shared_ptr<IEditor> first = ActiveEditor;
+        QVERIFY(EditorManager->OpenFileAuto(path("b.html")));
+        const std::shared_ptr<IEditor> second = ActiveEditor;
+        second->SetViewMode(TViewMode::vmBrowser);
+        QCOMPARE(FHost->Title, QString("b.html - Korvex"));
+        QVERIFY(FHost->BrowseToolbar);
+
+        first->Close();
+        QCOMPARE(EditorManager->GetCount(), 1);
+        QCOMPARE(ActiveEditor, second);
+        QCOMPARE(FHost->Title, QString("b.html - Korvex"));
+        QVERIFY(FHost->BrowseToolbar);
+        QCOMPARE(FHost->Area.activeSubWindow(), second->GetForm()->SubWindow());
+
+        second->Close();
+        QVERIFY(!ActiveEditor);
+        QCOMPARE(FHost->Title, QString("Korvex"));
+        QVERIFY(!FHost->BrowseToolbar);
+    }
+
+    // A second window is a visible, active sub-window of the document area with
+    // the text (without history), code page, mark, breaks and modified state.
+    void newWindowCopiesDocument_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("codepage");
+        QTest::addColumn<bool>("modify");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBFone\ntwo") << 65001 << false;
+        QTest::newRow("modified cp1251, CR") << QByteArray("\xC6\xE8\xE2\xEE\rtwo") << 1251 << true;
+    }
+    void newWindowCopiesDocument()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, codepage);
+        QFETCH(bool, modify);
+        WriteFile(path("n.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("n.txt"), codepage, false));
+        if (modify) {
+            QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
+            QTest::keyClick(ActiveEditor->GetEditControl(), Qt::Key_Backspace);
+        }
+        const std::shared_ptr<IEditor> source = ActiveEditor;
+        const std::shared_ptr<IEditor> copy = active()->DuplicateWindow();
+        QVERIFY(copy && copy != source);
+        QCOMPARE(ActiveEditor, copy);
+        QMdiSubWindow *sub = copy->GetForm()->SubWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->mdiArea(), &FHost->Area);
+        QVERIFY(sub->isVisible());
+        QCOMPARE(FHost->Area.activeSubWindow(), sub);
+        QCOMPARE(copy->GetFileName(), source->GetFileName());
+        QCOMPARE(copy->GetEditControl()->text(), source->GetEditControl()->text());
+        QCOMPARE(copy->GetCodepage(), source->GetCodepage());
+        QCOMPARE(copy->GetLineBreak(), source->GetLineBreak());
+        QCOMPARE(copy->GetEditControl()->isModified(), modify);
+        // Undoing leaves the text as it is.
+        copy->GetEditControl()->undo();
+        QCOMPARE(copy->GetEditControl()->text(), source->GetEditControl()->text());
+        QVERIFY(!copy->GetEditControl()->isModified());
+        QVERIFY(copy->Save());
+        QCOMPARE(ReadFile(path("n.txt")), content);
+
+        // Any owner: the window still goes into the document area.
+        QWidget stranger;
+        const std::shared_ptr<IEditor> other = EditorManager->CreateEditor(&stranger, QString(), false);
+        QCOMPARE(other->GetForm()->SubWindow()->mdiArea(), &FHost->Area);
+    }
+
+    void gotoLocationClamps_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("caretLine");
+        QTest::addColumn<int>("caretIndex");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("inside, characters") << 2 << 3 << 2 << 1 << 4 << QString::fromUtf8("лт");
+        QTest::newRow("column past the end") << 1 << 10 << 0 << 0 << 3 << QString();
+        QTest::newRow("line past the end") << 9 << 2 << 0 << 2 << 1 << QString();
+        QTest::newRow("selection past the end") << 1 << 2 << 10 << 0 << 3 << QString("bc");
+    }
+    void gotoLocationClamps()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, length);
+        QFETCH(int, caretLine);
+        QFETCH(int, caretIndex);
+        QFETCH(QString, selected);
+        WriteFile(path("g.txt"), QString::fromUtf8("abc\nжёлтый\nxyz").toUtf8());
+        QVERIFY(EditorManager->OpenFile(path("g.txt"), 65001, false));
+        ActiveEditor->GotoLocation({path("g.txt"), line, column, length});
+        int l = -1, i = -1;
+        ActiveEditor->GetEditControl()->getCursorPosition(&l, &i);
+        QCOMPARE(l, caretLine);
+        QCOMPARE(i, caretIndex);
+        QCOMPARE(ActiveEditor->GetEditControl()->selectedText(), selected);
+    }
+
+    // Large-file mode swaps the control's Scintilla document; its editing settings go along.
+    void largeFileKeepsEditingSettings()
+    {
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        TEditorControl *se = control(ActiveEditor);
+        se->setIndentationsUseTabs(false);
+        se->setTabWidth(3);
+        se->setIndentationWidth(2);
+        for (bool large : {true, false}) {
+            se->LoadUtf8("x", large);
+            QCOMPARE(se->IsLargeFile(), large);
+            QVERIFY(!se->indentationsUseTabs());
+            QCOMPARE(se->tabWidth(), 3);
+            QCOMPARE(se->indentationWidth(), 2);
+            QVERIFY(se->tabIndents());
+            QCOMPARE(se->SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), long(QsciScintillaBase::SC_CP_UTF8));
+            QTest::keyClick(se, Qt::Key_Tab);
+            QCOMPARE(se->text(), QString("  x"));
+        }
+    }
+
+    // Styling and markers do not count as changes of the text.
+    void contentChangedOnlyForText()
+    {
+        WriteFile(path("s.txt"), "abc\ndef\n");
+        QVERIFY(EditorManager->OpenFileAuto(path("s.txt")));
+        TEditorControl *se = control(ActiveEditor);
+        // The loading itself is reported first.
+        se->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QSignalSpy changed(se, &TEditorControl::contentChanged);
+        se->markerDefine(QsciScintilla::Circle, 1);
+        se->markerAdd(1, 1);
+        se->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L);
+        se->SendScintilla(QsciScintillaBase::SCI_SETSTYLING, 3L, 5L);
+        se->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+        QTest::keyClicks(se, "x");
+        QTRY_COMPARE(changed.count(), 1);
+        se->setSelection(0, 0, 0, 1);
+        se->replaceSelectedText("y"); // same length
+        QTRY_COMPARE(changed.count(), 2);
+    }
+
+    // The window and its tab show the file's icon; an untitled document the program's.
+    void windowIconFollowsFile()
+    {
+        const QString themes = path("icons");
+        for (const char *name : {"text-x-csrc", "text-x-generic"}) {
+            QDir().mkpath(themes + "/kxtest/16x16/mimetypes");
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(Qt::blue);
+            QVERIFY(image.save(themes + "/kxtest/16x16/mimetypes/" + name + ".png"));
+        }
+        WriteFile(themes + "/kxtest/index.theme",
+                  "[Icon Theme]\nName=kxtest\nDirectories=16x16/mimetypes\n\n"
+                  "[16x16/mimetypes]\nSize=16\nType=Fixed\n");
+        QIcon::setThemeSearchPaths({themes});
+        QIcon::setThemeName("kxtest");
+        QImage program(16, 16, QImage::Format_ARGB32);
+        program.fill(Qt::red);
+        FHost->Area.setWindowIcon(QIcon(QPixmap::fromImage(program)));
+        auto iconName = [] { return ActiveEditor->GetForm()->SubWindow()->windowIcon().name(); };
+
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QCOMPARE(ActiveEditor->GetForm()->SubWindow()->windowIcon().cacheKey(), FHost->Area.windowIcon().cacheKey());
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "int x;");
+        FHost->SaveDialogName = path("x.c");
+        QVERIFY(ActiveEditor->Save());
+        QCOMPARE(iconName(), QString("text-x-csrc"));
+        WriteFile(path("notes.txt"), "n");
+        QVERIFY(EditorManager->OpenFileAuto(path("notes.txt")));
+        QCOMPARE(iconName(), QString("text-x-generic")); // the type's own icon is missing from the theme
+        QCOMPARE(ActiveEditor->GetForm()->windowIcon().name(), QString("text-x-generic"));
+        QIcon::setThemeName(QString());
     }
 };
 
