@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +21,7 @@ using Korvex::Translate;
 namespace {
 
 constexpr const char *LanguageFile = "languageFile";
+constexpr const char *EnglishTitle = "englishTitle";
 
 QString withoutAccessKeys(QString caption)
 {
@@ -125,6 +127,12 @@ void TfrmMain::retranslateUi()
     for (const TToolbarCaption &entry : ToolbarCaptions)
         if (auto *bar = findChild<QToolBar *>(QString::fromLatin1(entry.bar)))
             bar->setWindowTitle(withoutAccessKeys(Translate(QString::fromLatin1(entry.caption))));
+    // Tool panels keep the title they were created with as their English original.
+    for (QDockWidget *panel : findChildren<QDockWidget *>()) {
+        if (!panel->property(EnglishTitle).isValid())
+            panel->setProperty(EnglishTitle, panel->windowTitle());
+        panel->setWindowTitle(Translate(panel->property(EnglishTitle).toString()));
+    }
     if (edFastSearch)
         edFastSearch->setPlaceholderText(tr("Find"));
     if (TT && TT->Count() > 0)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 
 // View > Language on the real main window: the shipped Russian file, a partly
@@ -131,6 +132,19 @@ private slots:
         QCOMPARE(window.FastSearchBox()->placeholderText(), QStringLiteral("Найти"));
         QCOMPARE(window.Com()->EncodingChoices().value(0).first, QStringLiteral("Автовыбор"));
         QCOMPARE(window.Com()->popRegExp->actions().value(0)->text(), QStringLiteral("Любой символ\t."));
+        // Access keys stay unique within each menu.
+        for (QMenu *menu : window.findChildren<QMenu *>()) {
+            QStringList keys;
+            for (QAction *entry : menu->actions()) {
+                const QString text = QString(entry->text()).replace("&&", "");
+                const qsizetype amp = text.indexOf('&');
+                if (!entry->isSeparator() && amp >= 0 && amp + 1 < text.size())
+                    keys << text.mid(amp + 1, 1).toLower();
+            }
+            QVERIFY2(QSet<QString>(keys.cbegin(), keys.cend()).size() == keys.size(),
+                     qPrintable(menu->objectName() + ": " + keys.join(' ')));
+        }
+
         // A second window starts in the stored language.
         {
             TfrmMain second;
