@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStatusBar>
@@ -403,6 +404,11 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (keyFilter(watched, event))
             return true;
+        break;
+    case QEvent::WindowStateChange:
+        // Maximising or restoring a document window changes who shows its caption.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched); sub && sub->mdiArea() == FMdiArea)
+            QTimer::singleShot(0, this, &TfrmMain::applyWindowTitle);
         break;
     case QEvent::ToolTip:
         if (isHiddenToolbarHint(watched))

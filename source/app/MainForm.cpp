@@ -221,7 +221,20 @@ QString TfrmMain::StatusText(int panel) const
 
 void TfrmMain::SetApplicationTitle(const QString &title)
 {
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Korvex") : title);
+    FApplicationTitle = title.isEmpty() ? QStringLiteral("Korvex") : title;
+    applyWindowTitle();
+}
+
+void TfrmMain::applyWindowTitle()
+{
+    // A maximised document window adds " - [its caption]" to this window's title by
+    // itself: the title then names the program only, not the document twice.
+    const QMdiSubWindow *sub = FMdiArea ? FMdiArea->activeSubWindow() : nullptr;
+    const bool captionShownByChild =
+        sub && sub->isMaximized() && FMdiArea->viewMode() == QMdiArea::SubWindowView;
+    const QString title = captionShownByChild ? QStringLiteral("Korvex") : FApplicationTitle;
+    if (captionShownByChild ? !windowTitle().startsWith(title) : windowTitle() != title)
+        setWindowTitle(title);
 }
 
 // ---- windows -----------------------------------------------------------------

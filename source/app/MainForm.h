@@ -109,7 +109,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QString FApplicationTitle = QStringLiteral("Korvex");
     bool isHiddenToolbarHint(QObject *watched) const;
+    void applyWindowTitle();
     void tileDocumentWindows(Qt::Orientation direction);
     void restorePanelVisibility(QDockWidget *panel);
     // MainStartup.cpp

@@ -474,6 +474,48 @@ private slots:
         QTRY_VERIFY(shown);
         QCOMPARE(control()->text(), QString());
     }
+
+    // The document window shows the title; the main window names the document once:
+    // "title - Korvex", or "Korvex - [title]" while the document window is maximised.
+    void windowCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("plain text") << "notes.txt" << false;
+        QTest::newRow("no extension") << "README" << false;
+        QTest::newRow("maximised") << "notes.txt" << true;
+    }
+    void windowCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, maximized);
+        Korvex::TOptions options;
+        Korvex::Options = &options;
+        options.App.FormState = maximized ? Korvex::TWindowState::wsMaximized : Korvex::TWindowState::wsNormal;
+        FWindow = std::make_unique<TfrmMain>();
+        FWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        KorvexTest::WriteFile(FDir.filePath(name), "text\n");
+        QVERIFY(EditorManager->OpenFileAuto(FDir.filePath(name)));
+        QMdiSubWindow *sub = FWindow->DocumentArea()->activeSubWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->isMaximized(), maximized);
+        QCOMPARE(sub->windowTitle(), name);
+        QTRY_COMPARE(FWindow->windowTitle(), maximized ? "Korvex - [" + name + "]" : name + " - Korvex");
+        QTest::keyClicks(control(), "x");
+        QTRY_COMPARE(FWindow->windowTitle(), maximized ? "Korvex - [" + name + "*]" : name + "* - Korvex");
+        if (maximized) {
+            sub->showNormal();
+            QTRY_COMPARE(FWindow->windowTitle(), name + "* - Korvex");
+            sub->showMaximized();
+            QTRY_COMPARE(FWindow->windowTitle(), "Korvex - [" + name + "*]");
+        }
+        FAnswers = {QMessageBox::No};
+        EditorManager->CloseAll();
+        QTRY_COMPARE(FWindow->windowTitle(), QStringLiteral("Korvex"));
+        FWindow.reset();
+        Korvex::Options = nullptr;
+    }
 };
 
 QTEST_MAIN(tst_MainWindowDocuments)
