@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
+
+#include <functional>
 #include <QApplication>
 #include <QTimer>
 
@@ -55,6 +57,24 @@ class tst_MainWindowDocuments : public QObject {
         return FWindow->Command(QString::fromLatin1(name))->isEnabled();
     }
 
+    // Replaces the bare window of init() by one that follows settings; the caller
+    // fills them in before the window is made. Cleanup takes both away.
+    Korvex::TOptions &windowWithOptions(const std::function<void(Korvex::TOptions &)> &setUp = {})
+    {
+        EditorManager->CloseAll();
+        FWindow.reset();
+        FOptions = std::make_unique<Korvex::TOptions>();
+        if (setUp)
+            setUp(*FOptions);
+        Korvex::Options = FOptions.get();
+        FWindow = std::make_unique<TfrmMain>();
+        FWindow->resize(1000, 700);
+        FWindow->show();
+        FWindow->activateWindow();
+        return *FOptions;
+    }
+    std::unique_ptr<Korvex::TOptions> FOptions;
+
 private slots:
     void initTestCase() { SetUpMainWindowTestEnvironment(FDir); }
 
@@ -77,6 +97,8 @@ private slots:
         FAnswers = {QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No};
         EditorManager->CloseAll();
         FWindow.reset();
+        Korvex::Options = nullptr;
+        FOptions.reset();
         ReleaseGlobalReferences();
         TPromptService::SetAnswerer({});
     }
@@ -96,19 +118,13 @@ private slots:
 
     void alwaysShowTabs()
     {
-        Korvex::TOptions options;
-        Korvex::Options = &options;
-        FWindow = std::make_unique<TfrmMain>(); // a window that follows these settings
-        FWindow->show();
+        Korvex::TOptions &options = windowWithOptions();
         newDocuments(1);
         QVERIFY(!tabs()->isVisible());
         options.App.SetAlwaysShowTabs(true);
         QVERIFY(tabs()->isVisible());
         options.App.SetAlwaysShowTabs(false);
         QVERIFY(!tabs()->isVisible());
-        EditorManager->CloseAll();
-        FWindow.reset();
-        Korvex::Options = nullptr;
     }
 
     void closingTabSelectsRightNeighbour()
@@ -326,12 +342,7 @@ private slots:
     void firstWindowState()
     {
         QFETCH(int, stored);
-        Korvex::TOptions options;
-        Korvex::Options = &options;
-        options.App.FormState = Korvex::TWindowState(stored);
-        FWindow = std::make_unique<TfrmMain>();
-        FWindow->resize(1000, 700);
-        FWindow->show();
+        windowWithOptions([&](Korvex::TOptions &o) { o.App.FormState = Korvex::TWindowState(stored); });
         QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
         newDocuments(1);
         QMdiArea *area = FWindow->DocumentArea();
@@ -355,9 +366,6 @@ private slots:
             break;
         }
         }
-        EditorManager->CloseAll();
-        FWindow.reset();
-        Korvex::Options = nullptr;
     }
 
     // Keys the editor control has bindings of its own for reach the commands while it has the focus.
@@ -376,11 +384,9 @@ private slots:
         QFETCH(QKeySequence, key);
         QFETCH(bool, sdi);
         QFETCH(QString, expected);
-        Korvex::TOptions options;
-        Korvex::Options = &options;
-        options.App.IntType = sdi ? Korvex::TInterfaceType::itSDI : Korvex::TInterfaceType::itMDI;
-        FWindow = std::make_unique<TfrmMain>();
-        FWindow->show();
+        windowWithOptions([&](Korvex::TOptions &o) {
+            o.App.IntType = sdi ? Korvex::TInterfaceType::itSDI : Korvex::TInterfaceType::itMDI;
+        });
         QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
         newDocuments(1);
         control()->setText("\tone\n\ttwo\n");
@@ -389,9 +395,6 @@ private slots:
         QTRY_VERIFY(control()->hasFocus());
         QTest::keySequence(control(), key);
         QCOMPARE(control()->text(), expected);
-        EditorManager->CloseAll();
-        FWindow.reset();
-        Korvex::Options = nullptr;
     }
 
     // A document's file type is applied to that document only: opening or saving
@@ -489,11 +492,9 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, maximized);
-        Korvex::TOptions options;
-        Korvex::Options = &options;
-        options.App.FormState = maximized ? Korvex::TWindowState::wsMaximized : Korvex::TWindowState::wsNormal;
-        FWindow = std::make_unique<TfrmMain>();
-        FWindow->show();
+        windowWithOptions([&](Korvex::TOptions &o) {
+            o.App.FormState = maximized ? Korvex::TWindowState::wsMaximized : Korvex::TWindowState::wsNormal;
+        });
         QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
         KorvexTest::WriteFile(FDir.filePath(name), "text\n");
         QVERIFY(EditorManager->OpenFileAuto(FDir.filePath(name)));
@@ -513,8 +514,6 @@ private slots:
         FAnswers = {QMessageBox::No};
         EditorManager->CloseAll();
         QTRY_COMPARE(FWindow->windowTitle(), QStringLiteral("Korvex"));
-        FWindow.reset();
-        Korvex::Options = nullptr;
     }
 };
 
