@@ -4,7 +4,7 @@
 //
 //   bench_largefile [size-in-MB ...]      (default: 100 and 15)
 // Run it offscreen: QT_QPA_PLATFORM=offscreen ./bench_largefile
-#include "documents/DocumentHost.h"
+#include "TestHost.h"
 #include "documents/Editor.h"
 #include "documents/EditorControl.h"
 #include "documents/EditorFactory.h"
@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -24,36 +23,6 @@
 #include <malloc.h>
 
 namespace {
-
-class TBenchHost final : public IDocumentHost {
-public:
-    TBenchHost()
-    {
-        Area.resize(1000, 700);
-        Area.show();
-        DocumentHost = this;
-    }
-    ~TBenchHost() override { DocumentHost = nullptr; }
-    QMdiArea *DocumentArea() override { return &Area; }
-    void AddTab(IEditor *) override {}
-    void UpdateTab(IEditor *) override {}
-    void RemoveTab(IEditor *) override {}
-    void SelectActiveTab() override {}
-    void ShowNotification(const QString &text) override { std::fprintf(stderr, "notification: %s\n", qPrintable(text)); }
-    void SetStatusText(int panel, const QString &text) override { Status[panel] = text; }
-    void SetApplicationTitle(const QString &) override {}
-    void RestoreMinimizedDocument() override {}
-    void SetBrowseToolbarVisible(bool) override {}
-    int AllocateUntitledNumber() override { return 1; }
-    void ReleaseUntitledNumber(int) override {}
-    void SelectFileType(const QString &) override {}
-    void ApplyTheme(QsciScintilla *) override {}
-    void ApplyReadMode(QsciScintilla *, bool) override {}
-    bool ExecuteSaveDialog(IEditor *, QString &, TCodepage &) override { return false; }
-    bool ExecuteOpenDialog(QStringList &, TCodepage &) override { return false; }
-    QMdiArea Area;
-    QString Status[5];
-};
 
 // Counts paint events of the control's viewport.
 class TPaintProbe : public QObject {
@@ -234,7 +203,7 @@ void run(qint64 megabytes)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    TBenchHost host;
+    TTestHost host; // the documents' frame of the tests: a real document area
     InitializeEditorManager();
     QList<qint64> sizes;
     for (int i = 1; i < argc; ++i)
@@ -243,6 +212,8 @@ int main(int argc, char *argv[])
         sizes = {100, 15};
     for (qint64 mb : sizes)
         run(mb);
+    for (const QString &text : std::as_const(host.Notifications))
+        std::fprintf(stderr, "notification: %s\n", qPrintable(text));
     ReleaseGlobalReferences();
     return 0;
 }

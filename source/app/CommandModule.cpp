@@ -177,21 +177,6 @@ void TdmCom::ReloadLists()
     emit ListsReloaded();
 }
 
-void TdmCom::SelectFileType(const QString &fileName)
-{
-    FFileTypes->SelectFileType(fileName);
-}
-
-void TdmCom::ApplyTheme(QsciScintilla *control)
-{
-    FFileTypes->ApplyTheme(control);
-}
-
-void TdmCom::ApplyReadMode(QsciScintilla *control, bool on)
-{
-    FFileTypes->ApplyReadMode(control, on);
-}
-
 // ---- file dialogs ------------------------------------------------------------
 
 // Filters of the file types, the current type's preselected; the save dialog also

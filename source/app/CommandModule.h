@@ -12,7 +12,6 @@
 #include <memory>
 
 class IEditor;
-class QsciScintilla;
 class QColor;
 class QColorDialog;
 class QComboBox;
@@ -75,9 +74,6 @@ public:
 
     // File types (FT), highlighters (HL) and theme (TH).
     TFileTypeModule *FileTypes() const { return FFileTypes; }
-    void SelectFileType(const QString &fileName);
-    void ApplyTheme(QsciScintilla *control);
-    void ApplyReadMode(QsciScintilla *control, bool on);
 
     // Inserts a pattern piece at the caret of a combo box; "|" marks the caret.
     static void InsertIntoCombo(QComboBox *combo, const QString &text);

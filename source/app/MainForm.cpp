@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/CommandModule.h"
+#include "filetypes/FileTypeModule.h"
 #include "app/Icons.h"
 #include "app/MainOptions.h"
 #include "app/QNToolTipManager.h"
@@ -331,17 +332,17 @@ void TfrmMain::ReleaseUntitledNumber(int number)
 
 void TfrmMain::SelectFileType(const QString &fileName)
 {
-    FCom->SelectFileType(fileName);
+    FCom->FileTypes()->SelectFileType(fileName);
 }
 
 void TfrmMain::ApplyTheme(QsciScintilla *control)
 {
-    FCom->ApplyTheme(control);
+    FCom->FileTypes()->ApplyTheme(control);
 }
 
 void TfrmMain::ApplyReadMode(QsciScintilla *control, bool on)
 {
-    FCom->ApplyReadMode(control, on);
+    FCom->FileTypes()->ApplyReadMode(control, on);
 }
 
 bool TfrmMain::ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage)

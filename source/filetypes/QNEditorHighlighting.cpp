@@ -439,7 +439,11 @@ void ApplyTo(const TQNSynEditTheme &theme, QsciScintilla *editor)
 
 void ApplyReadMode(const TQNSynEditTheme &theme, QsciScintilla *editor, bool on)
 {
-    editor->setProperty(kReadSizeProperty, on ? qMax(1, theme.ReadFontSize) : 0);
-    restyle(editor);
+    // Restyling only when the size changes keeps caret-only calls (Insert) cheap.
+    const int size = on ? qMax(1, theme.ReadFontSize) : 0;
+    if (editor->property(kReadSizeProperty).toInt() != size) {
+        editor->setProperty(kReadSizeProperty, size);
+        restyle(editor);
+    }
     applyCaretLook(theme, editor);
 }

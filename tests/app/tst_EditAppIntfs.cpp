@@ -1,4 +1,4 @@
-#include "documents/uEditAppIntfs.h"
+#include "NullEditor.h"
 
 #include <QtTest>
 
@@ -6,7 +6,7 @@ namespace {
 
 // A document that implements the five interfaces the way the real one does, with
 // only what the tests look at doing anything.
-class TFakeDocument : public IEditor,
+class TFakeDocument : public TNullEditor,
                       public IEditorSearchCommands,
                       public IEditorNumberCommands,
                       public IEditorEditCommands,
@@ -22,51 +22,13 @@ public:
     int Undos = 0;
     int ConvertTag = -1;
 
-    // IEditor
+    // IEditor: the null document's answers, but for the name and saving
     QString GetFileName() const override { return FName; }
     TCodepage GetCodepage() const override { return 65001; }
-    QsciScintilla *GetEditControl() const override { return nullptr; }
-    TViewMode GetViewMode() const override { return TViewMode::vmEditor; }
-    TLineBreak GetLineBreak() const override { return TLineBreak::lbLF; }
-    TQNHighlighter *GetHighlighter() const override { return nullptr; }
-    bool GetReadMode() const override { return false; }
-    bool IsUrlHotTracking() const override { return false; }
-    bool IsFavorite() const override { return false; }
     QString GetTitle() const override { return FName; }
-    TfrmEditor *GetForm() const override { return nullptr; }
-    int GetImageIndex() const override { return 0; }
-    bool GetSpellChecked() const override { return false; }
-    QString GetTypeHint() const override { return {}; }
     QString GetDisplayPath() const override { return FName; }
-    TMarks *GetMarks() const override { return nullptr; }
     void SetFileName(const QString &f) override { FName = f; }
-    void SetHighlighter(TQNHighlighter *) override {}
-    void SetLineBreak(TLineBreak) override {}
-    void SetCodepage(TCodepage) override {}
-    void SetViewMode(TViewMode) override {}
-    void SetReadMode(bool) override {}
-    void SetSpellChecked(bool) override {}
-    void SetTypeHint(const QString &) override {}
-    void SetMarks(const TMarks &) override {}
-    bool CanEdit() const override { return true; }
-    void BrowseBack() override {}
-    void BrowseForward() override {}
-    void BrowseHome() override {}
-    void Run() override {}
-    void Activate() override {}
-    void ApplyOptions() override {}
-    void ApplyFileType() override {}
-    bool AskSaveChanges() override { return true; }
-    void RestorePosition() override {}
-    void RecordPosition(TPositionKind) override {}
-    void NewDocument() override {}
-    bool OpenFile(const QString &, TCodepage, bool) override { return true; }
     bool Save() override { return ++Saves > 0; } // serves IEditor and IEditorFileCommands
-    void GotoLocation(const TLocationRec &) override {}
-    void Close() override {}
-    void UpdateStatus() override {}
-    bool IsWordCorrect(const QString &) override { return true; }
-    int GetSuggestions(const QString &, QStringList &) override { return 0; }
     // IEditorSearchCommands
     bool CanFindNext() const override { return false; }
     bool CanFindPrev() const override { return false; }

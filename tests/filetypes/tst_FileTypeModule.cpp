@@ -1,4 +1,4 @@
-#include "documents/uEditAppIntfs.h"
+#include "NullEditor.h"
 #include "filetypes/FileTypeModule.h"
 #include "filetypes/QNEditorHighlighting.h"
 #include "filetypes/QNHighlighter.h"
@@ -40,7 +40,7 @@ void addFixed(QMenu &menu)
 
 
 // A document that applies the current file type to its control, as documents do.
-class FakeDocument : public IEditor
+class FakeDocument : public TNullEditor
 {
 public:
     QsciScintilla control;
@@ -48,58 +48,19 @@ public:
     int applied = 0;
     int readModeSets = 0;
 
-    QString GetFileName() const override { return {}; }
-    TCodepage GetCodepage() const override { return 0; }
     QsciScintilla *GetEditControl() const override { return const_cast<QsciScintilla *>(&control); }
-    TViewMode GetViewMode() const override { return TViewMode::vmEditor; }
-    TLineBreak GetLineBreak() const override { return TLineBreak::lbLF; }
     TQNHighlighter *GetHighlighter() const override { return highlighter; }
-    bool GetReadMode() const override { return false; }
-    bool IsUrlHotTracking() const override { return false; }
-    bool IsFavorite() const override { return false; }
-    QString GetTitle() const override { return {}; }
-    TfrmEditor *GetForm() const override { return nullptr; }
-    int GetImageIndex() const override { return 0; }
-    bool GetSpellChecked() const override { return false; }
-    QString GetTypeHint() const override { return {}; }
-    QString GetDisplayPath() const override { return {}; }
-    TMarks *GetMarks() const override { return nullptr; }
-    void SetFileName(const QString &) override {}
     void SetHighlighter(TQNHighlighter *h) override
     {
         highlighter = h;
         SetEditorHighlighter(&control, h);
     }
-    void SetLineBreak(TLineBreak) override {}
-    void SetCodepage(TCodepage) override {}
-    void SetViewMode(TViewMode) override {}
     void SetReadMode(bool) override { ++readModeSets; }
-    void SetSpellChecked(bool) override {}
-    void SetTypeHint(const QString &) override {}
-    void SetMarks(const TMarks &) override {}
-    bool CanEdit() const override { return true; }
-    void BrowseBack() override {}
-    void BrowseForward() override {}
-    void BrowseHome() override {}
-    void Run() override {}
-    void Activate() override {}
-    void ApplyOptions() override {}
     void ApplyFileType() override
     {
         ++applied;
         highlighter = FileTypeModule->ApplyCurrentFileType(&control);
     }
-    bool AskSaveChanges() override { return true; }
-    void RestorePosition() override {}
-    void RecordPosition(TPositionKind) override {}
-    void NewDocument() override {}
-    bool OpenFile(const QString &, TCodepage, bool) override { return true; }
-    bool Save() override { return true; }
-    void GotoLocation(const TLocationRec &) override {}
-    void Close() override {}
-    void UpdateStatus() override {}
-    bool IsWordCorrect(const QString &) override { return true; }
-    int GetSuggestions(const QString &, QStringList &) override { return 0; }
 };
 
 } // namespace
