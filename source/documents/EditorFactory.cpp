@@ -7,6 +7,7 @@
 #include "documents/EditorForm.h"
 #include "encodings/Codepage.h"
 #include "platform/SystemCodepage.h"
+#include "platform/Tr.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,7 +99,7 @@ bool TEditorFactory::OpenFile(const QString &fileName, TCodepage codepage, bool 
             if (index >= 0)
                 FEditors[index]->Activate();
             else if (DocumentHost)
-                DocumentHost->ShowNotification(QStringLiteral("File \"%1\" does not exist.").arg(name));
+                DocumentHost->ShowNotification(Korvex::Tr("File \"%1\" does not exist.").arg(name));
             return true;
         }
         if (QFileInfo(name).suffix().compare(QLatin1String("kvp"), Qt::CaseInsensitive) == 0 && CurrentProject) {
