@@ -157,6 +157,7 @@ QString makeBackup(const QByteArray &targetName, const QString &target, const QS
     QByteArray old;
     if (!readAll(targetName, old, err))
         return {};
+    errno = 0;
     if (!QDir().mkpath(backupFolder)) {
         err = errno ? errno : EACCES;
         return {};
