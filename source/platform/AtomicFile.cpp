@@ -210,14 +210,14 @@ WriteResult writeInPlace(const QString &path, const QString &target, const QByte
                                      "The file was not changed.")
                            .arg(shown, QDir::toNativeSeparators(backupFolder), errnoText(err))};
 
-    bool ok = true;
     const int fd = ::open(targetName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        // Nothing was written: the copy is not needed.
         err = errno;
-        ok = false;
+        ::unlink(QFile::encodeName(backup).constData());
+        return failure(path, err);
     }
-    if (ok)
-        ok = writeAll(fd, data.constData(), data.size(), err);
+    bool ok = writeAll(fd, data.constData(), data.size(), err);
     if (ok && ::ftruncate(fd, off_t(data.size())) != 0) {
         err = errno;
         ok = false;
@@ -226,7 +226,7 @@ WriteResult writeInPlace(const QString &path, const QString &target, const QByte
         err = errno;
         ok = false;
     }
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
+    if (::close(fd) != 0 && ok) {
         err = errno;
         ok = false;
     }
@@ -252,14 +252,15 @@ WriteResult WriteDocumentFile(const QString &path, const QByteArray &data, const
     const QByteArray targetName = QFile::encodeName(target);
     struct stat st {};
     const bool regular = ::stat(targetName.constData(), &st) == 0 && S_ISREG(st.st_mode);
-    // A rename would cut the file off from its other names.
-    if (regular && st.st_nlink > 1)
+    const bool writable = regular && ::access(targetName.constData(), W_OK) == 0;
+    // A rename would cut the file off from its other names. (A read-only one the
+    // user chose to overwrite anyway can only be replaced.)
+    if (writable && st.st_nlink > 1)
         return writeInPlace(path, target, data, backupFolder);
     int tempErr = 0;
     WriteResult result = replaceAtomically(path, target, data, tempErr);
     // The folder takes no new files, but the file itself may still be written.
-    if (!result.ok && regular && (tempErr == EACCES || tempErr == EPERM)
-        && ::access(targetName.constData(), W_OK) == 0)
+    if (!result.ok && writable && (tempErr == EACCES || tempErr == EPERM))
         return writeInPlace(path, target, data, backupFolder);
     return result;
 }
