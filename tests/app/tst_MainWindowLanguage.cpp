@@ -199,7 +199,7 @@ private slots:
 
             ActiveEditor->GetEditControl()->insert(QStringLiteral("x"));
             QVERIFY(ActiveEditor->AskSaveChanges());
-            QCOMPARE(questions, QStringList{QStringLiteral("Сохранить изменения в файле \"безымянный1\"?")});
+            QCOMPARE(questions, QStringList{QStringLiteral("Сохранить изменения в файле «безымянный1»?")});
 
             window.SelectLanguage(1033);
             QCOMPARE(window.Tabs()->tabText(0), QStringLiteral("noname1*"));
