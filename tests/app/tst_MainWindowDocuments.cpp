@@ -596,7 +596,7 @@ private slots:
                     QFile::remove(data + name + suffix);
         });
         const QByteArray options = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
-                                   "<App><AlwaysShowTabs>TRUE</AlwaysShowTabs><Language>10";
+                                   "<App><AlwaysShowTabs>TRUE</AlwaysShowTabs></App><Print><MaxPages>12";
         const QByteArray mru = "<MRU><Search><Text>one</Text></Sea";
         QByteArray fileTypes = KorvexTest::ReadFile(QStringLiteral(KORVEX_SOURCE_DATA "/filetypes.cfg"));
         fileTypes.truncate(fileTypes.indexOf("Name = 'Java'"));
@@ -608,7 +608,7 @@ private slots:
         windowWithOptions();
         QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
         QVERIFY(FOptions->App.AlwaysShowTabs());
-        QCOMPARE(FOptions->App.Language, 0);
+        QCOMPARE(FOptions->Print.MaxPages, Korvex::TOptions().Print.MaxPages); // "12" may be cut short
         QCOMPARE(FWindow->Com()->asMRU()->ReadString("Search/Text"), QStringLiteral("one"));
         QCOMPARE(FileTypeModule->FT.FindByFileName("/src/A.java")->Name, QStringLiteral("Java"));
         QTRY_VERIFY(FWindow->ToolTips()->IsShown(0));
