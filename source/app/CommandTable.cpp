@@ -103,7 +103,7 @@ const TCommandDef Commands[] = {
     {"acViewWordWrap", "View", "&Word Wrap", "Wrap long lines", "", D, true, "format-justify-fill"},
     {"acViewAllChars", "View", "Show Whitespa&ce", "Show spaces, tabs and line breaks", "F12", O, true,
      "format-text-direction-ltr"},
-    {"acViewLineNumbers", "View", "Line &Numbers", "Show or hide the line numbers", "", O, true},
+    {"acViewLineNumbers", "View", "Line &Numbers", "Show or hide the line numbers", "", A, true},
     {"acViewTopMost", "View", "Topmost &Window", "Keep the window above the others", "F11", A, true,
      "go-top"},
     {"acViewHighlightersMenu", "View", "Highlight", "", "", D},

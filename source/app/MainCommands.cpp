@@ -273,10 +273,8 @@ void TfrmMain::bindViewCommands()
         if (ActiveEditor && FileTypeModule)
             FileTypeModule->DecreaseFont();
     });
-    c->SetUpdate("acViewLineNumbers", [](QAction *a) {
-        a->setEnabled(FileTypeModule);
-        a->setChecked(FileTypeModule && FileTypeModule->LineNumbersShown());
-    });
+    c->SetUpdate("acViewLineNumbers",
+                 [](QAction *a) { a->setChecked(FileTypeModule && FileTypeModule->LineNumbersShown()); });
     c->SetExecute("acViewLineNumbers", [](QAction *a) {
         if (FileTypeModule)
             FileTypeModule->SetLineNumbersShown(a->isChecked());
