@@ -262,9 +262,9 @@ private slots:
         QTest::addColumn<int>("damagedItem"); // the item the damage falls into
         QTest::addColumn<bool>("garbage");    // garbage in place of the rest, else cut off
         QTest::addColumn<int>("kept");
-        QTest::newRow("cut inside the fifth item") << 4 << false << 4;
+        QTest::newRow("cut inside the sixth item") << 5 << false << 5;
         QTest::newRow("cut before the first item") << 0 << false << 0;
-        QTest::newRow("garbage inside the fifth item") << 4 << true << 4;
+        QTest::newRow("garbage inside the sixth item") << 5 << true << 5;
         QTest::newRow("cut inside the last item") << -1 << false << -1;
     }
     void damagedListKeepsWhatWasRead()
@@ -280,7 +280,7 @@ private slots:
         user.Items = shipped.Items;
         user.Items.insert(1, type("Mine", "Mine|*.mine"));
         user.Items[user.IndexOfName("C/C++")].TabWidth = 2;
-        QCOMPARE(user.IndexOfName("C/C++"), 3);
+        QCOMPARE(user.IndexOfName("C/C++"), 4); // after Default, Mine, CMake, Text
         user.Items.removeAt(user.IndexOfName("Pascal"));
         QByteArray text = user.SaveToBytes();
         if (damagedItem < 0)
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(ft.IndexOfName("Mine") >= 0, kept > 1);
         QCOMPARE(ft.Items.size(), shipped.Items.size() + (kept > 1 ? 1 : 0));
         QCOMPARE(ReadFile(path), text); // the reader leaves the file alone
-        QCOMPARE(ft.FindByFileName("/src/a.cpp")->TabWidth, kept > 3 ? 2 : 4);
+        QCOMPARE(ft.FindByFileName("/src/a.cpp")->TabWidth, kept > 4 ? 2 : 4);
     }
 
     void emptyCollectionKeepsTheDefault()
