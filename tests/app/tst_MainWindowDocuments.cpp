@@ -529,6 +529,7 @@ private slots:
         QVERIFY(EditorManager->OpenFile(file, 65001, false));
         QVERIFY(!engineLoaded());
 
+        FWindow->UpdateCommands();
         FWindow->Command(QStringLiteral("acViewAsHTML"))->trigger();
         QCOMPARE(ActiveEditor->GetViewMode(), TViewMode::vmBrowser);
         QVERIFY(engineLoaded());
@@ -537,6 +538,7 @@ private slots:
         QTRY_VERIFY(view->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(view->property("title").toString(), QString::fromUtf8("Привет"), 60000);
 
+        FWindow->UpdateCommands();
         FWindow->Command(QStringLiteral("acViewAsText"))->trigger();
         QTRY_VERIFY(!view->isVisible());
         QVERIFY(control()->isVisible());
