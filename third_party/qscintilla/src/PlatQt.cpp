@@ -47,6 +47,13 @@
 
 #include "FontQuality.h"
 
+// Korvex: for the cache of character advances below.
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <qfontinfo.h>
+#include <qpaintdevice.h>
+
 
 namespace Scintilla {
 
@@ -130,10 +137,55 @@ void Font::Create(const FontParameters &fp)
     fid = f;
 }
 
+// Korvex: measuring text through a QTextLayout per run of characters makes a
+// line of millions of characters take seconds to lay out. For a fixed-pitch
+// font and characters that need no shaping (Latin, Greek, Cyrillic without
+// combining marks) the advance of a character does not depend on its
+// neighbours, so each one is measured once per font and device resolution and
+// runs are summed from that table. Everything else still goes through Qt.
+namespace {
+
+struct AdvanceTable
+{
+    int dpi = 0;
+    // Advances of the code points below SimpleLimit; NaN until measured.
+    std::vector<double> advances;
+};
+
+struct FontAdvances
+{
+    bool fixedPitchKnown = false;
+    bool fixedPitch = false;
+    std::vector<AdvanceTable> tables;
+};
+
+constexpr char32_t SimpleLimit = 0x530;
+
+// Characters whose advance is the same alone as within any run of text.
+bool isSimpleCharacter(char32_t cp)
+{
+    if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0) || cp == 0xad)
+        return false;
+    if (cp >= 0x300 && cp < 0x370)   // combining diacritical marks
+        return false;
+    if (cp >= 0x483 && cp < 0x48a)   // combining Cyrillic marks
+        return false;
+    return cp < SimpleLimit;
+}
+
+std::unordered_map<const QFont *, std::unique_ptr<FontAdvances>> &fontAdvances()
+{
+    static std::unordered_map<const QFont *, std::unique_ptr<FontAdvances>> map;
+    return map;
+}
+
+} // namespace
+
 void Font::Release()
 {
     if (fid)
     {
+        fontAdvances().erase(PFont(fid));   // Korvex
         delete PFont(fid);
         fid = 0;
     }
@@ -200,6 +252,10 @@ public:
     void DrawXPM(PRectangle rc, const XPM *xpm);
 
 private:
+    // Korvex: the advance table of a font, or null when runs must be shaped.
+    AdvanceTable *advanceTable(Font &font_);
+    bool measureSimpleWidths(Font &font_, const char *s, int len,
+            XYPOSITION *positions);
     void drawRect(const PRectangle &rc);
     void drawText(const PRectangle &rc, Font &font_, XYPOSITION ybase,
             const char *s, int len, ColourDesired fore);
@@ -552,9 +608,104 @@ void SurfaceImpl::DrawRGBAImage(PRectangle rc, int width, int height,
     painter->drawImage(QPointF(rc.left, rc.top), *qim);
 }
 
+// Korvex: see the advance tables above.
+AdvanceTable *SurfaceImpl::advanceTable(Font &font_)
+{
+    QFont *f = PFont(font_.GetID());
+
+    if (!f)
+        return nullptr;
+
+    std::unique_ptr<FontAdvances> &entry = fontAdvances()[f];
+
+    if (!entry)
+        entry.reset(new FontAdvances);
+
+    if (!entry->fixedPitchKnown)
+    {
+        entry->fixedPitch = QFontInfo(*f).fixedPitch();
+        entry->fixedPitchKnown = true;
+    }
+
+    if (!entry->fixedPitch)
+        return nullptr;
+
+    const int dpi = pd ? pd->logicalDpiX() : 0;
+
+    for (AdvanceTable &table : entry->tables)
+        if (table.dpi == dpi)
+            return &table;
+
+    AdvanceTable table;
+    table.dpi = dpi;
+    table.advances.assign(SimpleLimit, std::nan(""));
+    entry->tables.push_back(std::move(table));
+
+    return &entry->tables.back();
+}
+
+// Korvex: fills positions from the advance table; false (positions undefined)
+// when the text holds a character that must be shaped with its neighbours.
+bool SurfaceImpl::measureSimpleWidths(Font &font_, const char *s, int len,
+        XYPOSITION *positions)
+{
+    AdvanceTable *table = advanceTable(font_);
+
+    if (!table)
+        return false;
+
+    double x = 0;
+    int i = 0;
+
+    while (i < len)
+    {
+        const unsigned char byte = s[i];
+        char32_t cp = byte;
+        int nbytes = 1;
+
+        if (byte >= 0x80 && unicodeMode)
+        {
+            // Only two-byte sequences can be simple characters.
+            if ((byte & 0xe0) != 0xc0 || i + 1 >= len ||
+                    (static_cast<unsigned char>(s[i + 1]) & 0xc0) != 0x80)
+                return false;
+
+            cp = ((byte & 0x1f) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3f);
+            nbytes = 2;
+        }
+
+        if (!isSimpleCharacter(cp))
+            return false;
+
+        double &advance = table->advances[cp];
+
+        if (std::isnan(advance))
+        {
+            QTextLayout layout(QString(QChar(cp)), convertQFont(font_), pd);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            advance = line.cursorToX(1);
+        }
+
+        x += advance;
+
+        for (int k = 0; k < nbytes; ++k)
+            positions[i + k] = x;
+
+        i += nbytes;
+    }
+
+    return true;
+}
+
 void SurfaceImpl::MeasureWidths(Font &font_, const char *s, int len,
         XYPOSITION *positions)
 {
+    // Korvex: the advance tables first.
+    if (measureSimpleWidths(font_, s, len, positions))
+        return;
+
     QString qs = convertText(s, len);
     QTextLayout text_layout(qs, convertQFont(font_), pd);
 

@@ -3757,22 +3757,10 @@ void QsciScintilla::lineIndexFromPosition(int position, int *line, int *index) c
 {
     int lin = SendScintilla(SCI_LINEFROMPOSITION, position);
     int linpos = SendScintilla(SCI_POSITIONFROMLINE, lin);
-    int indx = 0;
-
-    // Allow for multi-byte characters.
-    while (linpos < position)
-    {
-        int new_linpos = SendScintilla(SCI_POSITIONAFTER, linpos);
-
-        // If the position hasn't moved then we must be at the end of the text
-        // (which implies that the position passed was beyond the end of the
-        // text).
-        if (new_linpos == linpos)
-            break;
-
-        linpos = new_linpos;
-        ++indx;
-    }
+    // Korvex: Scintilla counts the characters itself; a message per character
+    // took seconds towards the end of a line of millions of characters.
+    int indx = (linpos < position)
+            ? SendScintilla(SCI_COUNTCHARACTERS, linpos, position) : 0;
 
     *line = lin;
     *index = indx;

@@ -1446,6 +1446,24 @@ static void DrawWrapIndentAndMarker(Surface *surface, const ViewStyle &vsDraw, c
 	}
 }
 
+// Korvex: the start of a line's range up to a little past the character at
+// xRight (in line coordinates). Segments beyond the right edge are never
+// drawn, yet walking them all on a line of millions of characters costs more
+// than the paint itself.
+static Range RangeReachingRight(const LineLayout *ll, Range lineRange, XYPOSITION xRight) {
+	const Sci::Position shortLine = 4000;
+	if ((lineRange.end - lineRange.start) < shortLine)
+		return lineRange;
+	// A margin of characters for overhangs of italics and the like.
+	Sci::Position end = ll->FindBefore(xRight, lineRange) + 64;
+	if (end >= lineRange.end)
+		return lineRange;
+	// Never split a UTF-8 character.
+	while ((end < lineRange.end) && ((static_cast<unsigned char>(ll->chars[end]) & 0xC0) == 0x80))
+		end++;
+	return Range(lineRange.start, end);
+}
+
 void EditView::DrawBackground(Surface *surface, const EditModel &model, const ViewStyle &vsDraw, const LineLayout *ll,
 	PRectangle rcLine, Range lineRange, Sci::Position posLineStart, int xStart,
 	int subLine, ColourOptional background) const {
@@ -1456,7 +1474,9 @@ void EditView::DrawBackground(Surface *surface, const EditModel &model, const Vi
 	// Does not take margin into account but not significant
 	const int xStartVisible = static_cast<int>(subLineStart)-xStart;
 
-	BreakFinder bfBack(ll, &model.sel, lineRange, posLineStart, xStartVisible, selBackDrawn, model.pdoc, &model.reprs, nullptr);
+	// Korvex: only the segments that can reach the visible area.
+	const Range rangeDrawn = RangeReachingRight(ll, lineRange, rcLine.right - xStart + static_cast<XYPOSITION>(subLineStart));
+	BreakFinder bfBack(ll, &model.sel, rangeDrawn, posLineStart, xStartVisible, selBackDrawn, model.pdoc, &model.reprs, nullptr);
 
 	const bool drawWhitespaceBackground = vsDraw.WhitespaceBackgroundDrawn() && !background.isSet;
 
@@ -1645,7 +1665,9 @@ void EditView::DrawForeground(Surface *surface, const EditModel &model, const Vi
 	const int xStartVisible = static_cast<int>(subLineStart)-xStart;
 
 	// Foreground drawing loop
-	BreakFinder bfFore(ll, &model.sel, lineRange, posLineStart, xStartVisible,
+	// Korvex: only the segments that can reach the visible area.
+	const Range rangeDrawn = RangeReachingRight(ll, lineRange, rcLine.right - xStart + static_cast<XYPOSITION>(subLineStart));
+	BreakFinder bfFore(ll, &model.sel, rangeDrawn, posLineStart, xStartVisible,
 		(((phasesDraw == phasesOne) && selBackDrawn) || vsDraw.selColours.fore.isSet), model.pdoc, &model.reprs, &vsDraw);
 
 	while (bfFore.More()) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <climits>	// Korvex
 #include <cmath>
 
 #include <stdexcept>
@@ -340,7 +341,12 @@ LineLayout *LineLayoutCache::Retrieve(Sci::Line lineNumber, Sci::Line lineCaret,
 				}
 			}
 			if (!cache[pos]) {
-				cache[pos].reset(new LineLayout(maxChars));
+				// Korvex: room to grow for long lines, so that typing in a line
+				// of millions of characters does not reallocate its layout on
+				// every keystroke.
+				const int longLine = 0x10000;
+				const int room = (maxChars > longLine) ? std::min(maxChars / 16, INT_MAX - maxChars) : 0;
+				cache[pos].reset(new LineLayout(maxChars + room));
 			}
 			cache[pos]->lineNumber = lineNumber;
 			cache[pos]->inCache = true;
