@@ -32,6 +32,7 @@
 #include <QIODevice>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMetaMethod>  // Korvex
 #include <QMenu>
 #include <QPoint>
 
@@ -3546,10 +3547,16 @@ void QsciScintilla::handleUpdateUI(int)
     {
         oldPos = newPos;
 
-        int line = SendScintilla(SCI_LINEFROMPOSITION, newPos);
-        int col = SendScintilla(SCI_GETCOLUMN, newPos);
+        // Korvex: the column is counted from the line start, which takes long
+        // on a line of millions of characters: only for a listener.
+        if (isSignalConnected(QMetaMethod::fromSignal(
+                &QsciScintilla::cursorPositionChanged)))
+        {
+            int line = SendScintilla(SCI_LINEFROMPOSITION, newPos);
+            int col = SendScintilla(SCI_GETCOLUMN, newPos);
 
-        emit cursorPositionChanged(line, col);
+            emit cursorPositionChanged(line, col);
+        }
     }
 
     if (braceMode != NoBraceMatch)

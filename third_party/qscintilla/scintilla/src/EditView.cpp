@@ -372,6 +372,24 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 			// Check base line layout
 			int styleByte = 0;
 			int numCharsInLine = 0;
+			if (!vstyle.someStylesForceCase) {
+				// Korvex: without case forcing the text compares byte for byte;
+				// in blocks, as a character at a time took long on a line of
+				// millions of characters, and styling made it happen on every paint.
+				const Sci::Position blockSize = 4096;
+				char block[blockSize];
+				unsigned char styleBlock[blockSize];
+				for (Sci::Position done = 0; allSame && (done < lineLength); done += blockSize) {
+					const Sci::Position n = std::min(blockSize, lineLength - done);
+					model.pdoc->GetCharRange(block, posLineStart + done, n);
+					model.pdoc->GetStyleRange(styleBlock, posLineStart + done, n);
+					allSame = (memcmp(block, &ll->chars[done], n) == 0) &&
+						(memcmp(styleBlock, &ll->styles[done], n) == 0);
+				}
+				if (lineLength > 0)
+					styleByte = model.pdoc->StyleIndexAt(posLineStart + lineLength - 1);
+				numCharsInLine = static_cast<int>(lineLength);
+			}
 			while (numCharsInLine < lineLength) {
 				const Sci::Position charInDoc = numCharsInLine + posLineStart;
 				const char chDoc = model.pdoc->CharAt(charInDoc);

@@ -468,8 +468,22 @@ BreakFinder::BreakFinder(const LineLayout *ll_, const Selection *psel, Range lin
 	if (xStart > 0.0f)
 		nextBreak = ll->FindBefore(static_cast<XYPOSITION>(xStart), lineRange);
 	// Now back to a style break
-	while ((nextBreak > lineRange.start) && (ll->styles[nextBreak] == ll->styles[nextBreak - 1])) {
+	// Korvex: within a long run of one style only a little way back, to a
+	// character start: walking back to the start of a line of millions of
+	// characters, and splitting it all up again, on every paint costs more than
+	// the paint. Segments may start at any character boundary.
+	Sci::Position backLimit = lineRange.start;
+	if (encodingFamily != efDBCS) {
+		const Sci::Position runBack = 4000;
+		backLimit = std::max(lineRange.start, static_cast<Sci::Position>(nextBreak) - runBack);
+	}
+	while ((nextBreak > backLimit) && (ll->styles[nextBreak] == ll->styles[nextBreak - 1])) {
 		nextBreak--;
+	}
+	if (encodingFamily == efUnicode) {
+		while ((nextBreak > lineRange.start) && UTF8IsTrailByte(static_cast<unsigned char>(ll->chars[nextBreak]))) {
+			nextBreak--;
+		}
 	}
 
 	if (breakForSelection) {
@@ -509,6 +523,14 @@ TextSegment BreakFinder::Next() {
 	if (subBreak == -1) {
 		const int prev = nextBreak;
 		while (nextBreak < lineRange.end) {
+			const unsigned char leadByte = ll->chars[nextBreak];
+			// Korvex: plain ASCII without a representation skips the calls below;
+			// this loop visits every character of a line being laid out.
+			if ((leadByte < 0x80) && (encodingFamily != efDBCS) && !preprs->MayStartRepresentation(leadByte) &&
+				(nextBreak != saeNext) && ((nextBreak == 0) || (ll->styles[nextBreak] == ll->styles[nextBreak - 1]))) {
+				nextBreak++;
+				continue;
+			}
 			int charWidth = 1;
 			if (encodingFamily == efUnicode)
 				charWidth = UTF8DrawBytes(reinterpret_cast<unsigned char *>(&ll->chars[nextBreak]),

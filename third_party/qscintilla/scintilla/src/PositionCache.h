@@ -175,6 +175,10 @@ public:
 	void SetRepresentation(const char *charBytes, const char *value);
 	void ClearRepresentation(const char *charBytes);
 	const Representation *RepresentationFromCharacter(const char *charBytes, size_t len) const;
+	// Korvex: a quick test for the scan of long lines.
+	bool MayStartRepresentation(unsigned char ch) const noexcept {
+		return startByteHasReprs[ch] != 0;
+	}
 	bool Contains(const char *charBytes, size_t len) const;
 	void Clear();
 };
