@@ -623,7 +623,12 @@ AdvanceTable *SurfaceImpl::advanceTable(Font &font_)
 
     if (!entry->fixedPitchKnown)
     {
-        entry->fixedPitch = QFontInfo(*f).fixedPitch();
+        // Some monospaced fonts (Noto Sans Mono) do not say so: equal
+        // advances of narrow and wide letters tell as well.
+        const QFontMetricsF fm(*f);
+        entry->fixedPitch = QFontInfo(*f).fixedPitch() ||
+                (fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('W')) &&
+                 fm.horizontalAdvance(QLatin1Char('.')) == fm.horizontalAdvance(QLatin1Char('M')));
         entry->fixedPitchKnown = true;
     }
 
