@@ -32,6 +32,9 @@ fi
 
 export CCACHE_BASEDIR="$here"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Debug info would put the checkout's folder into every cache key; without it a
+# fresh clone elsewhere (CI) reuses what any other checkout compiled.
+export CCACHE_NOHASHDIR=true
 jobs="$(nproc)"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j "$jobs"
