@@ -219,11 +219,6 @@ QList<TLocationRec> DecodeOpenFiles(const QByteArray &data)
     return files;
 }
 
-QByteArray HandOverArgument(const QStringList &arguments, const QString &workingFolder)
-{
-    return EncodeOpenFiles(ParseStartCommand(arguments, workingFolder).Files);
-}
-
 namespace {
 
 // The handles of the instances listening in the folder, the latest started first.

@@ -83,13 +83,9 @@ bool SendCopyData(const QString &runtimeFolder, quint32 handle, quint32 id, cons
 QByteArray EncodeOpenFiles(const QList<TLocationRec> &files);
 QList<TLocationRec> DecodeOpenFiles(const QByteArray &data);
 
-// What a later start sends for its command line (arguments without the program
-// name): names are made absolute here, since the running instance has another
-// working folder.
-QByteArray HandOverArgument(const QStringList &arguments, const QString &workingFolder);
-
 // True when this instance may continue; false when it has handed its command line
 // (arguments without the program name) to the running instance and must end.
+// Names go absolute, taken from this process's working folder.
 // The instance recorded in "Handle" is asked first, then the other running ones,
 // the latest first; when none takes the message this instance runs itself, so a
 // file is never dropped. "-a"/"-al" are never handed over.
