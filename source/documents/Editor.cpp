@@ -3,6 +3,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/DocumentOptions.h"
 #include "documents/EditorControl.h"
+#include "documents/EditorFactory.h"
 #include "documents/EditorForm.h"
 #include "documents/FileIcon.h"
 #include "documents/PromptService.h"
@@ -13,6 +14,7 @@
 #include "filetypes/QNEditorHighlighting.h"
 #include "filetypes/QNHighlighter.h"
 #include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 
 #include <QApplication>
@@ -24,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QUrl>
-#include <QWebEngineView>
 
 namespace {
 
@@ -62,7 +63,15 @@ QsciScintilla *TEditor::GetEditControl() const { return control(); }
 
 TfrmEditor *TEditor::GetForm() const { return Form; }
 
-bool TEditor::IsModified() const { return control() && control()->isModified(); }
+bool TEditor::IsModified() const { return FDiffersFromFile || (control() && control()->isModified()); }
+
+void TEditor::setDiffersFromFile(bool differs)
+{
+    if (FDiffersFromFile == differs)
+        return;
+    FDiffersFromFile = differs;
+    RefreshCaption();
+}
 
 bool TEditor::IsFavorite() const
 {
@@ -332,13 +341,19 @@ bool TEditor::writePreviewFile()
 
 void TEditor::SetViewMode(TViewMode mode)
 {
+    QString error;
+    if (mode == TViewMode::vmBrowser && Form && !Form->Browser(&error)) {
+        // Without a viewer the document stays in the editor.
+        if (DocumentHost)
+            DocumentHost->ShowNotification(error);
+        return;
+    }
     FViewMode = mode;
     if (!Form)
         return;
     if (mode == TViewMode::vmBrowser) {
-        QWebEngineView *wb = Form->Browser();
         if (writePreviewFile())
-            wb->setUrl(QUrl::fromLocalFile(FPreviewFile));
+            Form->BrowserLoad(QUrl::fromLocalFile(FPreviewFile));
         Form->ShowBrowser(true);
     } else {
         Form->ShowBrowser(false);
@@ -350,20 +365,20 @@ void TEditor::SetViewMode(TViewMode mode)
 
 void TEditor::BrowseBack()
 {
-    if (Form && Form->WB)
-        Form->WB->back();
+    if (Form)
+        Form->BrowserBack();
 }
 
 void TEditor::BrowseForward()
 {
-    if (Form && Form->WB)
-        Form->WB->forward();
+    if (Form)
+        Form->BrowserForward();
 }
 
 void TEditor::BrowseHome()
 {
-    if (Form && Form->WB && !FPreviewFile.isEmpty())
-        Form->WB->setUrl(QUrl::fromLocalFile(FPreviewFile));
+    if (Form && !FPreviewFile.isEmpty())
+        Form->BrowserLoad(QUrl::fromLocalFile(FPreviewFile));
 }
 
 // ---- options, new document, loading
@@ -392,6 +407,7 @@ void TEditor::NewDocument()
     FFileName.clear();
     FTypeHint.clear();
     FBom = false;
+    setDiffersFromFile(false);
     SetCodepage(Korvex::SystemAnsiCodepage());
     if (control())
         control()->LoadUtf8(QByteArray(), false);
@@ -415,6 +431,7 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
     control()->LoadUtf8(loaded.text, large);
     loaded.text = QByteArray(); // the control holds its own copy
     FBom = loaded.hadUtf8Bom;
+    setDiffersFromFile(false);
     SetLineBreak(static_cast<TLineBreak>(loaded.lineBreak));
     SetCodepage(loaded.codepage);
     if (asTemplate)
@@ -464,13 +481,16 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
             != QMessageBox::Yes)
             return false;
     }
-    const Korvex::WriteResult written = Korvex::WriteFileAtomic(fileName, encoded.bytes);
+    // The data folder takes the safety copy should the file have to be written in place.
+    const Korvex::WriteResult written =
+        Korvex::WriteDocumentFile(fileName, encoded.bytes, Korvex::Folders::DataFolder());
     if (!written.ok) {
         if (DocumentHost)
             DocumentHost->ShowNotification(written.error);
         return false;
     }
     control()->SetSavePoint();
+    setDiffersFromFile(false);
     const QString absolute = QFileInfo(fileName).absoluteFilePath();
     if (absolute != FFileName) {
         SetFileName(absolute);
@@ -502,7 +522,41 @@ bool TEditor::SaveAs()
     TCodepage codepage = Korvex::cpAutoselect;
     if (!DocumentHost->ExecuteSaveDialog(this, fileName, codepage) || fileName.isEmpty())
         return false;
-    return SaveToFile(fileName, codepage);
+    // Another document left on the file would go on showing its old text, and
+    // saving it later would overwrite this one: it is closed, once the user agrees.
+    const std::shared_ptr<IEditor> other = otherDocumentOn(fileName);
+    if (other) {
+        const QString question =
+            QCoreApplication::translate("Korvex", "File \"%1\" is open in another document. Replace it and close "
+                                                  "that document?")
+                .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+        if (Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        // Its own changes are asked about first; Cancel there cancels this save.
+        const bool mayClose = other->AskSaveChanges();
+        Activate();
+        if (!mayClose)
+            return false;
+    }
+    if (!SaveToFile(fileName, codepage))
+        return false;
+    if (other && other->GetForm())
+        other->GetForm()->CloseWithoutQuery();
+    Activate();
+    return true;
+}
+
+std::shared_ptr<IEditor> TEditor::otherDocumentOn(const QString &fileName) const
+{
+    if (!EditorManager)
+        return nullptr;
+    for (int i = 0; i < EditorManager->GetCount(); ++i) {
+        const std::shared_ptr<IEditor> editor = EditorManager->GetEditor(i);
+        if (editor && editor.get() != static_cast<const IEditor *>(this)
+            && TEditorFactory::SameFile(editor->GetFileName(), fileName))
+            return editor;
+    }
+    return nullptr;
 }
 
 bool TEditor::AskSaveChanges()
@@ -568,11 +622,10 @@ std::shared_ptr<IEditor> TEditor::DuplicateWindow()
     auto *target = copy ? static_cast<TEditor *>(copy->GetForm() ? copy->GetForm()->Editor : nullptr) : nullptr;
     if (!target || !target->control())
         return copy;
-    // The copy starts with no history of its own; unsaved changes stay marked
-    // as such, so closing either window still asks about them.
+    // The copy starts with no history of its own. Unsaved changes stay marked as
+    // such whatever is undone in the copy, so closing either window still asks.
     target->control()->LoadUtf8(control()->Utf8View().toByteArray(), control()->IsLargeFile());
-    if (IsModified())
-        target->control()->MarkModified();
+    target->setDiffersFromFile(IsModified());
     target->FBom = FBom;
     target->SetLineBreak(FLineBreak);
     target->SetCodepage(FCodepage);

@@ -172,6 +172,9 @@ private:
     void releaseUntitledNumber();
     bool writePreviewFile();
     void applyTextTransform(QString (*transform)(const QString &));
+    void setDiffersFromFile(bool differs);
+    // Another open document showing this file, if any.
+    std::shared_ptr<IEditor> otherDocumentOn(const QString &fileName) const;
 
     QPointer<TfrmEditor> Form;
     QString FFileName;
@@ -188,4 +191,7 @@ private:
     // A UTF-8 file keeps or lacks its byte-order mark as it was read.
     bool FBom = false;
     bool FActive = false;
+    // The text differs from the file whatever the control's save point says: a
+    // new window's copy of unsaved text. Only saving or loading clears it.
+    bool FDiffersFromFile = false;
 };
