@@ -1,5 +1,7 @@
 #include "app/CheckInstance.h"
 
+#include "app/Startup.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -21,8 +24,8 @@ namespace {
 
 // Header of a message: id and length of the data, both 32-bit little endian.
 constexpr int HeaderSize = 8;
-// Anything longer is no file name; a peer sending it is dropped.
-constexpr quint32 MaxCopyData = 64 * 1024;
+// Longer than any command line; a peer sending more is dropped.
+constexpr quint32 MaxCopyData = 512 * 1024;
 
 QString SocketPath(const QString &folder, quint32 handle)
 {
@@ -153,8 +156,7 @@ void TInstanceServer::AcceptConnection()
             socket->flush();
             socket->disconnectFromServer();
             if (id == OpenFileCopyDataId) {
-                const int nul = data.indexOf('\0');
-                emit OpenFileRequested(QFile::decodeName(nul >= 0 ? data.left(nul) : data));
+                emit OpenFilesRequested(DecodeOpenFiles(data));
             } else {
                 emit CopyDataReceived(id, data);
             }
@@ -188,16 +190,53 @@ bool SendCopyData(const QString &runtimeFolder, quint32 handle, quint32 id, cons
     return true;
 }
 
-QByteArray HandOverArgument(const QStringList &arguments)
+QByteArray EncodeOpenFiles(const QList<TLocationRec> &files)
 {
-    QString arg = arguments.value(0);
-    const QFileInfo info(arg);
-    if (!arg.isEmpty() && info.isRelative() && info.exists())
-        arg = info.absoluteFilePath();
-    QByteArray data = QFile::encodeName(arg);
-    data.append('\0');
+    QByteArray data;
+    if (files.isEmpty())
+        return QByteArray(1, '\0');
+    for (const TLocationRec &file : files) {
+        data += QFile::encodeName(file.FileName) + '\0';
+        data += QByteArray::number(file.Line) + '\0';
+        data += QByteArray::number(file.Column) + '\0';
+    }
     return data;
 }
+
+QList<TLocationRec> DecodeOpenFiles(const QByteArray &data)
+{
+    QList<QByteArray> fields = data.split('\0');
+    if (fields.size() > 1 && fields.constLast().isEmpty())
+        fields.removeLast(); // after the last terminator
+    QList<TLocationRec> files;
+    for (qsizetype i = 0; i < fields.size(); i += 3) {
+        TLocationRec file;
+        file.FileName = QFile::decodeName(fields[i]);
+        file.Line = qMax(0, fields.value(i + 1).toInt());
+        file.Column = qMax(0, fields.value(i + 2).toInt());
+        files.append(file);
+    }
+    return files;
+}
+
+namespace {
+
+// The handles of the instances listening in the folder, the latest started first.
+QList<quint32> ListeningHandles(const QString &runtimeFolder)
+{
+    static const QRegularExpression name(QStringLiteral("^(\\d+)\\.sock$"));
+    QList<quint32> handles;
+    const QFileInfoList entries =
+        QDir(runtimeFolder).entryInfoList({QStringLiteral("*.sock")}, QDir::System | QDir::Files, QDir::Time);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch m = name.match(entry.fileName());
+        if (m.hasMatch())
+            handles.append(m.captured(1).toUInt());
+    }
+    return handles;
+}
+
+} // namespace
 
 bool HandOverCommandLine(TInstanceMutex &mutex, bool oneInstance, const QStringList &arguments,
                          const QString &runtimeFolder, const std::function<quint32()> &readHandle)
@@ -205,11 +244,21 @@ bool HandOverCommandLine(TInstanceMutex &mutex, bool oneInstance, const QStringL
     const bool alone = mutex.Create();
     if (!oneInstance || alone)
         return true;
-    const QByteArray data = HandOverArgument(arguments);
-    const quint32 handle = readHandle ? readHandle() : 0;
-    if (handle != 0)
-        SendCopyData(runtimeFolder, handle, OpenFileCopyDataId, data);
-    return false;
+    const TStartCommand command = ParseStartCommand(arguments, QDir::currentPath());
+    // Removing the associations is this start's own work, done without a window.
+    if (command.Kind == TStartKind::skRemoveAssociations)
+        return true;
+    const QByteArray data = EncodeOpenFiles(command.Files);
+    QList<quint32> handles;
+    if (const quint32 recorded = readHandle ? readHandle() : 0)
+        handles.append(recorded);
+    for (const quint32 handle : ListeningHandles(runtimeFolder))
+        if (!handles.contains(handle) && handle != TInstanceServer::OwnHandle())
+            handles.append(handle);
+    for (const quint32 handle : handles)
+        if (SendCopyData(runtimeFolder, handle, OpenFileCopyDataId, data))
+            return false;
+    return true;
 }
 
 } // namespace Korvex

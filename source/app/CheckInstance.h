@@ -7,7 +7,10 @@
 // stands for the mutex and every continuing instance listens on a local socket
 // named after its process id, the "Handle" other starts send to.
 
+#include "documents/uEditAppIntfs.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -57,8 +60,9 @@ public:
     QString ErrorString() const;
 
 signals:
-    // An "open file" message: the name, empty for a new document.
-    void OpenFileRequested(const QString &fileName);
+    // An "open file" message: the files with their places; one empty name asks
+    // for a new document.
+    void OpenFilesRequested(const QList<TLocationRec> &files);
     // Any other message id; ignored by the main window.
     void CopyDataReceived(quint32 id, const QByteArray &data);
 
@@ -73,12 +77,18 @@ private:
 bool SendCopyData(const QString &runtimeFolder, quint32 handle, quint32 id, const QByteArray &data,
                   int timeoutMs = 5000);
 
-// The argument a later start sends: a name of an existing file is made absolute
-// first, since the running instance has another working folder.
-QByteArray HandOverArgument(const QStringList &arguments);
+// The "open file" message: per file its absolute name, line and column, each
+// NUL-terminated. A message of one plain NUL-terminated name (what a single file
+// used to be sent as) reads as that file; an empty name asks for a new document.
+QByteArray EncodeOpenFiles(const QList<TLocationRec> &files);
+QList<TLocationRec> DecodeOpenFiles(const QByteArray &data);
 
 // True when this instance may continue; false when it has handed its command line
 // (arguments without the program name) to the running instance and must end.
+// Names go absolute, taken from this process's working folder.
+// The instance recorded in "Handle" is asked first, then the other running ones,
+// the latest first; when none takes the message this instance runs itself, so a
+// file is never dropped. "-a"/"-al" are never handed over.
 // The mutex stays held either way. readHandle: the registry value "Handle", 0 if missing.
 bool HandOverCommandLine(TInstanceMutex &mutex, bool oneInstance, const QStringList &arguments,
                          const QString &runtimeFolder, const std::function<quint32()> &readHandle);

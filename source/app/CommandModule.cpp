@@ -76,6 +76,13 @@ TdmCom::TdmCom(QObject *parent)
         if (Korvex::Options)
             Korvex::Options->SaveFavoriteFoldersForSync(*FXml);
     };
+    // The user's change of the favourite folders is published and every instance
+    // re-reads it; a list read from options.xml is not sent round again.
+    if (Korvex::Options)
+        connect(Korvex::Options, &Korvex::TOptions::FavoriteFoldersChanged, this, [this](bool fromStorage) {
+            if (!fromStorage)
+                Notify();
+        });
     lstHistory = new TRecentList(QStringLiteral("lstHistory"), 20, this);
     lstFav = new TRecentList(QStringLiteral("lstFav"), 20, this);
     lstProject = new TRecentList(QStringLiteral("lstProject"), 4, this);

@@ -81,6 +81,11 @@ public:
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
     bool ExecuteColorDialog(QColor &color) override;
 
+    // Files named on a command line, this start's or a later one's: each is opened
+    // (a name that does not exist yet as a new file) and shown at its place; with
+    // none, or none open afterwards, a new empty document.
+    void OpenCommandLineFiles(const QList<TLocationRec> &files);
+
     // Set when the start-up hand-over decided that this instance ends without showing.
     bool IsEnding() const { return FEnding; }
     void SetEnding(bool ending) { FEnding = ending; }

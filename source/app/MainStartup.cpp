@@ -15,7 +15,9 @@
 
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -44,9 +46,8 @@ void TfrmMain::formCreate()
         FEnding = true;
         return;
     }
-    connect(FInstance, &TSingleInstance::OpenFileRequested, this, [this](const QString &fileName) {
-        if (EditorManager)
-            EditorManager->OpenFileAuto(fileName);
+    connect(FInstance, &TSingleInstance::OpenFilesRequested, this, [this](const QList<TLocationRec> &files) {
+        OpenCommandLineFiles(files);
         BringProgramToFront();
     });
 
@@ -59,6 +60,43 @@ void TfrmMain::formCreate()
     ApplyTopMost();
     UpdateTabBarVisibility();
     QTimer::singleShot(0, this, &TfrmMain::deferredStartup);
+}
+
+namespace {
+
+// Names of existing files compare after resolving links; others as clean paths.
+bool SameFile(const QString &a, const QString &b)
+{
+    const auto key = [](const QString &name) {
+        const QFileInfo info(name);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    return !a.isEmpty() && key(a) == key(b);
+}
+
+} // namespace
+
+void TfrmMain::OpenCommandLineFiles(const QList<TLocationRec> &files)
+{
+    if (!EditorManager)
+        return;
+    for (const TLocationRec &file : files) {
+        if (file.FileName.isEmpty()) {
+            EditorManager->OpenFileAuto(QString());
+            continue;
+        }
+        if (QFileInfo::exists(file.FileName))
+            EditorManager->OpenFileAuto(file.FileName);
+        else
+            EditorManager->OpenNewFile(file.FileName);
+        // Only the document of this very file goes to the place: a name that
+        // could not be opened leaves another document active.
+        if (file.Line > 0 && ActiveEditor && SameFile(ActiveEditor->GetFileName(), file.FileName))
+            ActiveEditor->GotoLocation(file);
+    }
+    if (files.isEmpty() || EditorManager->GetCount() == 0)
+        EditorManager->OpenFileAuto(QString());
 }
 
 // Start-up work that needs the event loop running: the code pages and their

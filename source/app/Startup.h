@@ -5,7 +5,9 @@
 // of the command line at first show.
 
 #include "app/CheckInstance.h"
+#include "documents/uEditAppIntfs.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,19 +22,24 @@ namespace Korvex {
 // What the first show does with the command line.
 enum class TStartKind {
     skRemoveAssociations, // "-a" (current user) or "-al" (all users), then end
-    skOpenFile,           // an existing file named by the first argument
-    skNewDocument,        // no argument, or one that names no existing file
+    skOpenFile,           // one or more files named on the command line
+    skNewDocument,        // no file named: a new empty document
 };
 
 struct TStartCommand {
     TStartKind Kind = TStartKind::skNewDocument;
     bool AllUsers = false;
-    QString FileName;
+    // Absolute names in command-line order, each with the line and column to show
+    // (0 when not given). A name may not exist yet: it is then a new file.
+    QList<TLocationRec> Files;
 };
 
-// arguments: the command line without the program name. Switches are exact:
-// "-A" is a file name.
-TStartCommand ParseStartCommand(const QStringList &arguments);
+// arguments: the command line without the program name; relative names are taken
+// from workingFolder (the starting process's, not a receiving instance's).
+// "-a"/"-al" count only as the first argument and exactly so ("-A" is a name).
+// "+LINE FILE" and "FILE:LINE[:COLUMN]" name a place; a name that exists as given
+// is the file itself, colons and all; "--" ends the options.
+TStartCommand ParseStartCommand(const QStringList &arguments, const QString &workingFolder);
 
 // The registry value "Handle" under "Software\Quorant\Korvex" of the current user:
 // the instance that started last. 0 when missing.
@@ -68,7 +75,7 @@ public:
     std::function<void(quint32)> WriteHandle;
 
 signals:
-    void OpenFileRequested(const QString &fileName);
+    void OpenFilesRequested(const QList<TLocationRec> &files);
 
 private:
     QString FFolder;
@@ -78,7 +85,9 @@ private:
 
 // Main-window creation, hand-over step: nullptr when the command line went to the
 // running instance (end without a window, writing nothing); otherwise the running
-// guard, already recorded in "Handle", owned by owner.
+// guard, already recorded in "Handle", owned by owner. A start that only removes
+// associations is not recorded: it ends at once, and a later start must not send
+// its files to it.
 TSingleInstance *StartSingleInstance(bool oneInstance, QObject *owner);
 
 } // namespace Korvex

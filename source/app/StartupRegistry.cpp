@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 // --- registry ----------------------------------------------------------------------
 
@@ -164,10 +165,12 @@ TSingleInstance *StartSingleInstance(bool oneInstance, QObject *owner)
     auto *guard = new TSingleInstance(InstanceRuntimeFolder(Folders::PerUserDataFolder()), owner);
     guard->ReadHandle = &ReadInstanceHandle;
     guard->WriteHandle = &WriteInstanceHandle;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
     // Handed over: the guard stays with its owner, so the mutex is held until the end.
-    if (!guard->HandOverCommandLine(oneInstance, QCoreApplication::arguments().mid(1)))
+    if (!guard->HandOverCommandLine(oneInstance, arguments))
         return nullptr;
-    guard->StoreHandle();
+    if (ParseStartCommand(arguments, QDir::currentPath()).Kind != TStartKind::skRemoveAssociations)
+        guard->StoreHandle();
     return guard;
 }
 

@@ -4,12 +4,12 @@
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "documents/EditorFactory.h"
-#include "documents/EditorFactory.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/Codepage.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -51,7 +51,6 @@ int main(int argc, char *argv[])
     InitializeEditorManager();
     auto options = std::make_unique<TOptions>();
     Options = options.get();
-    InitializeEditorManager();
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     int rc = 0;
@@ -60,14 +59,13 @@ int main(int argc, char *argv[])
         if (window.IsEnding())
             return 0; // handed over to the running instance: no window, nothing written
         // The command line is looked at once, at the first show.
-        const TStartCommand start = ParseStartCommand(arguments);
+        const TStartCommand start = ParseStartCommand(arguments, QDir::currentPath());
         if (start.Kind == TStartKind::skRemoveAssociations) {
             RemoveRecordedAssociations(start.AllUsers);
             return 0; // ends without showing a window
         }
         window.show();
-        if (EditorManager)
-            EditorManager->OpenFileAuto(start.FileName);
+        window.OpenCommandLineFiles(start.Files);
         window.BringProgramToFront();
         if (qEnvironmentVariableIntValue("KORVEX_STARTUP_BENCH") == 1)
             ReportFirstShowAndQuit(sinceStart);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -231,7 +232,11 @@ void TEditor::OpenFiles()
         EditorManager->OpenFile(file, codepage, false);
 }
 
-bool TEditor::CanSave() const { return IsModified() || FFileName.isEmpty(); }
+// A document bound to a file not written yet can be saved untouched: that creates it.
+bool TEditor::CanSave() const
+{
+    return IsModified() || FFileName.isEmpty() || !QFileInfo::exists(FFileName);
+}
 
 bool TEditor::CanPrint() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 

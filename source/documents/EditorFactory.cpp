@@ -10,6 +10,7 @@
 #include "platform/SystemCodepage.h"
 #include "platform/Tr.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -157,6 +158,43 @@ bool TEditorFactory::OpenFileAuto(const QString &fileName)
                     Korvex::DocumentOptions::AutoCodepage() ? TCodepage(Korvex::cpAutoselect)
                                                             : Korvex::SystemAnsiCodepage(),
                     false);
+}
+
+bool TEditorFactory::OpenNewFile(const QString &fileName)
+{
+    const QString name = Unquote(fileName);
+    if (name.isEmpty() || QFileInfo::exists(name))
+        return OpenFileAuto(name);
+    const TLockGuard lock(*this);
+    const int open = IndexOfFile(name);
+    if (open >= 0) {
+        if (DocumentHost)
+            DocumentHost->RestoreMinimizedDocument();
+        FEditors[open]->Activate();
+        return true;
+    }
+    const QFileInfo info(name);
+    if (!info.absoluteDir().exists()) {
+        if (DocumentHost)
+            DocumentHost->ShowNotification(
+                QCoreApplication::translate("Korvex", "Cannot create file \"%1\": its folder does not exist.")
+                    .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        return false;
+    }
+    closeReplaceableActive(name);
+    // The document is bound to the name at once and starts empty and unmodified.
+    return CreateEditor(DocumentHost ? DocumentHost->DocumentArea() : nullptr, info.absoluteFilePath(), false)
+           != nullptr;
+}
+
+void TEditorFactory::closeReplaceableActive(const QString &fileName)
+{
+    if (!ActiveEditor)
+        return;
+    if (Korvex::DocumentOptions::SingleDocumentInterface())
+        ActiveEditor->Close();
+    else if (!fileName.isEmpty() && isEmptyUntitled(ActiveEditor))
+        ActiveEditor->Close();
 }
 
 std::shared_ptr<IEditor> TEditorFactory::CreateEditor(QWidget *owner, const QString &fileName, bool asTemplate)

@@ -26,6 +26,9 @@ public:
     void SetLocked(bool locked) override;
     bool OpenFile(const QString &fileName, TCodepage codepage, bool asTemplate) override;
     bool OpenFileAuto(const QString &fileName) override;
+    // A name that exists after all is opened as usual; one whose folder is missing
+    // is told to the user.
+    bool OpenNewFile(const QString &fileName) override;
     int IndexOfTitle(const QString &name) const override;
 
     // A name as given on a command line or in a list: surrounding double quotes
@@ -39,6 +42,9 @@ public:
 
 private:
     int indexOfActive() const;
+    // Before a new document opens: the active one goes in SDI, or when it is an
+    // untouched "noname" that a named file replaces.
+    void closeReplaceableActive(const QString &fileName);
 
     QList<std::shared_ptr<IEditor>> FEditors;
     bool FLocked = false;

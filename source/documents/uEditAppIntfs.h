@@ -224,6 +224,9 @@ public:
     virtual void SetLocked(bool locked) = 0;
     virtual bool OpenFile(const QString &fileName, TCodepage codepage, bool asTemplate) = 0;
     virtual bool OpenFileAuto(const QString &fileName) = 0;
+    // An empty document bound to a file that does not exist yet (its folder does);
+    // the first save writes it without asking for a name.
+    virtual bool OpenNewFile(const QString &fileName) = 0;
     virtual int IndexOfTitle(const QString &name) const = 0;
 };
 

@@ -291,6 +291,8 @@ bool TOptions::SaveFavoriteFoldersForSync(TAppXmlStorage &storage) const
 {
     PropertyIO io(nullptr, &storage);
     describeExplorer(const_cast<TOptions &>(*this), io);
+    // The group too: an instance starting before this one exits reads the new list.
+    io.group(QStringLiteral("Explorer"), [&] { describeExplorer(const_cast<TOptions &>(*this), io); });
     return storage.Flush(TAppXmlStorage::DamagedFile::Keep).ok;
 }
 

@@ -207,7 +207,7 @@ public:
     void LoadSettings(const TAppXmlStorage &storage);
     // Writes every group and property into the storage (not the file).
     void SaveSettings(TAppXmlStorage &storage) const;
-    // Writes the Explorer group's properties at the root, then the file; a
+    // Writes the Explorer group's properties at the root and in their group, then the file; a
     // damaged file is left alone until the settings are saved at exit.
     bool SaveFavoriteFoldersForSync(TAppXmlStorage &storage) const;
     // Reloads the file into the storage, then reads the favourite folders from the root.

@@ -1,7 +1,8 @@
 // A minimal instance for the hand-over tests: the same single-instance and
 // synchronisation code as the program, without a window.
 //   instance_probe <runtime folder> <handle file> <one instance 0|1> [argument]
-// Prints "ready <handle>", "open:<name>", "reload"; reads "notify" and "quit" on stdin.
+// Prints "ready <handle>", "open:<name>" (with "@<line>:<column>" when a line was
+// given) per file received, "reload"; reads "notify" and "quit" on stdin.
 // Ends with 3 when it handed its argument over.
 
 #include "app/CheckInstance.h"
@@ -48,8 +49,10 @@ int main(int argc, char *argv[])
     if (!server.Listen())
         return 4;
     WriteFileAtomic(handleFile, QByteArray::number(TInstanceServer::OwnHandle()));
-    QObject::connect(&server, &TInstanceServer::OpenFileRequested, [](const QString &name) {
-        Say(QStringLiteral("open:") + name);
+    QObject::connect(&server, &TInstanceServer::OpenFilesRequested, [](const QList<TLocationRec> &files) {
+        for (const TLocationRec &file : files)
+            Say(QStringLiteral("open:") + file.FileName
+                + (file.Line > 0 ? QStringLiteral("@%1:%2").arg(file.Line).arg(file.Column) : QString()));
     });
     sync.ReloadLists = [] { Say(QStringLiteral("reload")); };
 

@@ -85,36 +85,40 @@ private slots:
     void handOver_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("no argument: new document") << QStringList{} << QString();
-        QTest::newRow("missing file passed as it is") << QStringList{QStringLiteral("nofile.txt")}
-                                                      << QStringLiteral("nofile.txt");
-        QTest::newRow("existing file made absolute") << QStringList{QStringLiteral("a b.txt")}
-                                                     << QStringLiteral("<dir>/sub/a b.txt");
-        QTest::newRow("only the first argument") << QStringList{QStringLiteral("/x/1.txt"), QStringLiteral("2.txt")}
-                                                 << QStringLiteral("/x/1.txt");
-        QTest::newRow("switch in upper case is a name") << QStringList{QStringLiteral("-A")} << QStringLiteral("-A");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no argument: new document") << QStringList{} << QStringList{"open:"};
+        QTest::newRow("missing file made absolute") << QStringList{"nofile.txt"}
+                                                    << QStringList{"open:<dir>/sub/nofile.txt"};
+        QTest::newRow("existing file made absolute") << QStringList{"a b.txt"}
+                                                     << QStringList{"open:<dir>/sub/a b.txt"};
+        QTest::newRow("several files, with places")
+            << QStringList{"/x/1.txt", "a b.txt:4:2", "+7", "2.txt"}
+            << QStringList{"open:/x/1.txt", "open:<dir>/sub/a b.txt@4:2", "open:<dir>/sub/2.txt@7:0"};
+        QTest::newRow("switch in upper case is a name") << QStringList{"-A"} << QStringList{"open:<dir>/sub/-A"};
     }
 
-    // A second start with single-instance mode on hands its first argument to the
+    // A second start with single-instance mode on hands its command line to the
     // running instance and ends without running.
     void handOver()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, expected);
+        QFETCH(QStringList, expected);
         const QString sub = FDir.path() + QStringLiteral("/sub");
         QDir().mkpath(sub);
         QFile f(sub + QStringLiteral("/a b.txt"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        expected.replace(QStringLiteral("<dir>"), FDir.path());
+        expected.replaceInStrings(QStringLiteral("<dir>"), FDir.path());
 
         QProcess *first = Start(true);
         StartRunning(first);
         QProcess *second = Start(true, arguments, sub);
         QVERIFY(second->waitForFinished(10000));
         QCOMPARE(second->exitCode(), 3);
-        QCOMPARE(WaitLine(first, QStringLiteral("open:")), QStringLiteral("open:") + expected);
+        QStringList received;
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            received << WaitLine(first, QStringLiteral("open:"));
+        QCOMPARE(received, expected);
     }
 
     // Single-instance mode off: every start runs and overwrites the handle; a later
@@ -146,18 +150,29 @@ private slots:
         StartRunning(b);
     }
 
-    // Running instance gone but its handle still recorded: the start still ends.
-    void staleHandleStillEnds()
+    // The recorded instance has ended while another still runs: the file goes to
+    // that one rather than nowhere.
+    void recordedInstanceGoneAnotherTakesIt()
     {
         QProcess *a = Start(false);
         StartRunning(a);
-        QProcess *b = Start(true, {QStringLiteral("x")});
-        QVERIFY(b->waitForFinished(10000));
-        QCOMPARE(b->exitCode(), 3);
-        QFile::remove(FHandleFile);
-        QProcess *c = Start(true, {QStringLiteral("y")});
-        QVERIFY(c->waitForFinished(10000));
+        QProcess *b = Start(false);
+        StartRunning(b);
+        b->write("quit\n");
+        QVERIFY(b->waitForFinished(5000));
+        QProcess *c = Start(true, {QStringLiteral("/tmp/y.txt")});
+        QVERIFY(c->waitForFinished(20000));
         QCOMPARE(c->exitCode(), 3);
+        QCOMPARE(WaitLine(a, QStringLiteral("open:")), QStringLiteral("open:/tmp/y.txt"));
+    }
+
+    // "-a" removes associations itself, even with an instance running.
+    void removeAssociationsIsNotHandedOver()
+    {
+        QProcess *a = Start(true);
+        StartRunning(a);
+        QProcess *b = Start(true, {QStringLiteral("-a")});
+        StartRunning(b);
     }
 
     // Notify reaches every instance, the notifying one included, once.

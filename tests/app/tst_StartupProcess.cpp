@@ -1,8 +1,11 @@
 // The korvex program itself, started as a separate process in a private home.
 // KORVEX_STARTUP_BENCH makes a shown main window print "first-shown-ms" and end,
-// so a window that should not appear is caught and no run hangs.
+// so a window that should not appear is caught and no run hangs. Where a test must
+// see inside a running instance, window_probe (the same main window, answering on
+// stdin) stands in for it.
 
 #include "platform/Registry.h"
+#include "settings/AppXmlStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +15,15 @@
 
 #include <memory>
 
+#include <csignal>
+
 class tst_StartupProcess : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir FHome;
 
-    std::unique_ptr<QProcess> Korvex(const QStringList &arguments, bool quitWhenShown = true)
+    QProcessEnvironment Environment(bool quitWhenShown) const
     {
-        auto proc = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), FHome.path());
@@ -30,10 +34,83 @@ private:
             env.insert(QStringLiteral("KORVEX_STARTUP_BENCH"), QStringLiteral("1"));
         else
             env.remove(QStringLiteral("KORVEX_STARTUP_BENCH"));
-        proc->setProcessEnvironment(env);
+        return env;
+    }
+
+    std::unique_ptr<QProcess> Korvex(const QStringList &arguments, bool quitWhenShown = true)
+    {
+        auto proc = std::make_unique<QProcess>();
+        proc->setProcessEnvironment(Environment(quitWhenShown));
         proc->setWorkingDirectory(FHome.path());
         proc->start(QStringLiteral(KORVEX_PATH), arguments);
         return proc;
+    }
+
+    std::unique_ptr<QProcess> WindowProbe(const QStringList &arguments, const QString &folder = {})
+    {
+        auto proc = std::make_unique<QProcess>();
+        proc->setProcessEnvironment(Environment(false));
+        proc->setWorkingDirectory(folder.isEmpty() ? FHome.path() : folder);
+        proc->start(QStringLiteral(WINDOW_PROBE_PATH), arguments);
+        return proc;
+    }
+
+    // The next line of p starting with prefix; empty after the timeout.
+    static QString WaitLine(QProcess *p, const QString &prefix, int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            while (p->canReadLine()) {
+                const QString line = QString::fromLocal8Bit(p->readLine()).trimmed();
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (deadline.hasExpired() || p->state() == QProcess::NotRunning)
+                return {};
+            p->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        }
+    }
+
+    // The open documents of a window probe as "doc:<file>@<line>:<column>".
+    static QStringList Documents(QProcess *p)
+    {
+        p->write("docs\n");
+        QStringList docs;
+        for (QString line = WaitLine(p, QStringLiteral("doc")); line.startsWith(QLatin1String("doc:"));
+             line = WaitLine(p, QStringLiteral("doc")))
+            docs << line;
+        return docs;
+    }
+
+    static QString Ask(QProcess *p, const QByteArray &command, const QString &answer)
+    {
+        p->write(command + '\n');
+        return WaitLine(p, answer, 5000);
+    }
+
+    static void Close(QProcess *p)
+    {
+        p->write("close\n");
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+
+    QStringList StoredList(const QString &path) const
+    {
+        Korvex::TAppXmlStorage xml(QStringLiteral("Configuration"));
+        xml.SetFileName(DataFolder() + QStringLiteral("/options.xml"));
+        xml.Reload();
+        return xml.ReadStringList(path, QStringList{QStringLiteral("<none>")});
+    }
+
+    QString WriteTextFile(const QString &name)
+    {
+        QDir().mkpath(FHome.filePath(QStringLiteral("work")));
+        const QString path = FHome.filePath(QStringLiteral("work/") + name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("1\n2\n3\n4\n5\n");
+        return path;
     }
 
     QString DataFolder() const { return FHome.filePath(QStringLiteral("config/Quorant/Korvex")); }
@@ -141,6 +218,84 @@ private slots:
         QCOMPARE(proc->exitStatus(), QProcess::NormalExit);
         QCOMPARE(proc->exitCode(), 0);
         QVERIFY2(!proc->readAllStandardOutput().contains("first-shown-ms"), "a window was shown");
+    }
+
+    // "-a" ends at once: it does not take the running instance's place in "Handle".
+    void removeAssociationsLeavesHandle()
+    {
+        WriteOneInstance(false);
+        auto first = Korvex({}, false);
+        QVERIFY(first->waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(RecordedHandle(), first->processId(), 30000);
+        auto remove = Korvex({QStringLiteral("-a")});
+        QVERIFY(remove->waitForFinished(30000));
+        const qint64 handle = RecordedHandle();
+        const qint64 firstPid = first->processId();
+        Stop(first.get());
+        QCOMPARE(handle, firstPid);
+    }
+
+    // Several files of a later start, with their places, open in the running
+    // window; a name that does not exist yet opens as a new file.
+    void handOverOpensSeveralFilesAtTheirPlaces()
+    {
+        WriteOneInstance(true);
+        const QString a = WriteTextFile(QStringLiteral("a.txt"));
+        const QString b = WriteTextFile(QStringLiteral("b.txt"));
+        const QString work = QFileInfo(a).absolutePath();
+        auto first = WindowProbe({});
+        QVERIFY2(!WaitLine(first.get(), QStringLiteral("ready")).isEmpty(), first->readAllStandardError().constData());
+        auto second = WindowProbe({QStringLiteral("a.txt:3:2"), QStringLiteral("+4"), QStringLiteral("b.txt"),
+                                   QStringLiteral("new.txt")},
+                                  work);
+        QVERIFY(second->waitForFinished(30000));
+        QCOMPARE(second->exitCode(), 3);
+        const QStringList expected{QStringLiteral("doc:%1@3:2").arg(a), QStringLiteral("doc:%1@4:1").arg(b),
+                                   QStringLiteral("doc:%1/new.txt@1:1").arg(work)};
+        QTRY_COMPARE_WITH_TIMEOUT(Documents(first.get()), expected, 10000);
+        Close(first.get());
+        QVERIFY(!QFileInfo::exists(work + QStringLiteral("/new.txt"))); // closed untouched: never written
+    }
+
+    // The running instance does not answer (here: stopped): the new start runs
+    // itself and opens its file instead of dropping it.
+    void unansweredHandOverOpensTheFileItself()
+    {
+        WriteOneInstance(true);
+        const QString a = WriteTextFile(QStringLiteral("a.txt"));
+        auto first = WindowProbe({});
+        QVERIFY(!WaitLine(first.get(), QStringLiteral("ready")).isEmpty());
+        ::kill(pid_t(first->processId()), SIGSTOP);
+        auto second = WindowProbe({QStringLiteral("a.txt:2")}, QFileInfo(a).absolutePath());
+        const QString ready = WaitLine(second.get(), QStringLiteral("ready"));
+        const QStringList docs = ready.isEmpty() ? QStringList{} : Documents(second.get());
+        ::kill(pid_t(first->processId()), SIGCONT);
+        Stop(first.get());
+        Stop(second.get());
+        QVERIFY2(!ready.isEmpty(), "the second start ended without opening its file");
+        QCOMPARE(docs, QStringList{QStringLiteral("doc:%1@2:1").arg(a)});
+    }
+
+    // One instance adds a favourite folder: it is published in options.xml at once,
+    // the other instance takes it, and that one's later exit keeps it.
+    void favouriteFoldersFollowOtherInstance()
+    {
+        WriteOneInstance(false);
+        auto first = WindowProbe({});
+        QVERIFY(!WaitLine(first.get(), QStringLiteral("ready")).isEmpty());
+        auto second = WindowProbe({});
+        QVERIFY(!WaitLine(second.get(), QStringLiteral("ready")).isEmpty());
+        const QString folder = FHome.filePath(QStringLiteral("work"));
+        QDir().mkpath(folder);
+
+        second->write("fav " + QFile::encodeName(folder) + '\n');
+        QTRY_COMPARE_WITH_TIMEOUT(Ask(first.get(), "favs", QStringLiteral("favs:")), QStringLiteral("favs:") + folder,
+                                  10000);
+        QCOMPARE(StoredList(QStringLiteral("FavoriteFolders")), QStringList{folder});
+        Close(second.get());
+        Close(first.get()); // exits last, writing its own settings
+        QCOMPARE(StoredList(QStringLiteral("Explorer\\FavoriteFolders")), QStringList{folder});
+        QCOMPARE(StoredList(QStringLiteral("FavoriteFolders")), QStringList{folder});
     }
 };
 

@@ -169,6 +169,35 @@ private slots:
         QCOMPARE(EditorManager->GetCount(), 2);
     }
 
+    // A name that does not exist yet opens as an empty document bound to it; the
+    // first save writes it without a dialog (the host's dialog would cancel here).
+    void newFileBoundToName()
+    {
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        const QString name = path("new.txt");
+        QVERIFY(EditorManager->OpenNewFile(name));
+        QCOMPARE(titles(), QStringList{"new.txt"}); // the untouched noname made way
+        QCOMPARE(ActiveEditor->GetFileName(), name);
+        QVERIFY(!QFileInfo::exists(name));
+        QVERIFY(ActiveFileCommands->CanSave());
+        QVERIFY(EditorManager->OpenNewFile(name)); // asked again: the same document
+        QCOMPARE(EditorManager->GetCount(), 1);
+
+        QVERIFY(ActiveFileCommands->Save());
+        QCOMPARE(ReadFile(name), QByteArray());
+        QVERIFY(!ActiveFileCommands->CanSave());
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "x");
+        QVERIFY(ActiveFileCommands->Save());
+        QCOMPARE(ReadFile(name), QByteArray("x"));
+        QVERIFY(FHost->Notifications.isEmpty());
+
+        const QString lost = path("no-folder/x.txt");
+        QVERIFY(!EditorManager->OpenNewFile(lost));
+        QCOMPARE(FHost->Notifications,
+                 QStringList{QString("Cannot create file \"%1\": its folder does not exist.").arg(lost)});
+        QCOMPARE(titles(), QStringList{"new.txt"});
+    }
+
     // Only regular files open: anything else is refused with its path named before
     // the empty untitled document goes, whichever way the name came.
     void notRegularFileRefused_data()
