@@ -16,6 +16,8 @@
 #include "platform/SystemCodepage.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -150,11 +152,47 @@ void TEditor::SetHighlighter(TQNHighlighter *highlighter)
     RefreshStatusBar();
 }
 
-void TEditor::SetLineBreak(TLineBreak lineBreak)
+void TEditor::setLineBreakStyle(TLineBreak lineBreak)
 {
     FLineBreak = lineBreak;
     if (control())
         control()->SetEolStyle(scintillaEolMode(lineBreak));
+}
+
+void TEditor::SetLineBreak(TLineBreak lineBreak)
+{
+    // The user's command: from now on new lines get this style, and every break
+    // already in the text takes it too, as one step that undo can take back.
+    if (!control() || !CanEdit())
+        return;
+    setLineBreakStyle(lineBreak);
+    control()->ConvertLineBreaks(scintillaEolMode(lineBreak));
+    FMixedBreaks = false;
+    UpdateStatus();
+}
+
+void TEditor::NoteTextChanged()
+{
+    if (FBreaksCheckPending || !Form)
+        return;
+    FBreaksCheckPending = true;
+    QTimer::singleShot(300, Form, [weak = weak_from_this()] {
+        if (const std::shared_ptr<TEditor> self = weak.lock()) {
+            self->FBreaksCheckPending = false;
+            self->refreshMixedLineBreaks();
+        }
+    });
+}
+
+void TEditor::refreshMixedLineBreaks()
+{
+    if (!control())
+        return;
+    const bool mixed = control()->CountLineBreaks().Mixed();
+    if (mixed == FMixedBreaks)
+        return;
+    FMixedBreaks = mixed;
+    RefreshStatusBar();
 }
 
 void TEditor::SetCodepage(TCodepage codepage)
@@ -289,9 +327,16 @@ void TEditor::RefreshStatusBar()
         code = byte.isEmpty() ? 0 : uchar(byte.at(0));
     }
     DocumentHost->SetStatusText(1, QString::asprintf("$%.2X (%.3u)", code, code));
-    const QString codepageName = Korvex::CodepageList().NameOf(FCodepage);
-    if (!codepageName.isEmpty())
-        DocumentHost->SetStatusText(2, codepageName);
+    QString format = Korvex::CodepageList().NameOf(FCodepage);
+    if (FMixedBreaks) {
+        // Named by the style new lines get.
+        const QString style = FLineBreak == TLineBreak::lbCRLF ? QStringLiteral("CR LF")
+            : FLineBreak == TLineBreak::lbLF                   ? QStringLiteral("LF")
+                                                               : QStringLiteral("CR");
+        const QString mixed = QCoreApplication::translate("Korvex", "Mixed (%1)").arg(style);
+        format = format.isEmpty() ? mixed : format + QStringLiteral(", ") + mixed;
+    }
+    DocumentHost->SetStatusText(2, format);
     if (se->IsLargeFile())
         DocumentHost->SetStatusText(3, QStringLiteral("Large file mode"));
     else if (const TQNHighlighter *highlighter = GetHighlighter())
@@ -395,7 +440,8 @@ void TEditor::NewDocument()
     SetCodepage(Korvex::SystemAnsiCodepage());
     if (control())
         control()->LoadUtf8(QByteArray(), false);
-    SetLineBreak(TLineBreak::lbLF);
+    FMixedBreaks = false;
+    setLineBreakStyle(static_cast<TLineBreak>(Korvex::lbDefault));
     SetViewMode(TViewMode::vmEditor);
     refreshIcon();
     UpdateStatus();
@@ -415,7 +461,8 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
     control()->LoadUtf8(loaded.text, large);
     loaded.text = QByteArray(); // the control holds its own copy
     FBom = loaded.hadUtf8Bom;
-    SetLineBreak(static_cast<TLineBreak>(loaded.lineBreak));
+    FMixedBreaks = loaded.mixedBreaks;
+    setLineBreakStyle(static_cast<TLineBreak>(loaded.lineBreak));
     SetCodepage(loaded.codepage);
     if (asTemplate)
         SetTypeHint(QFileInfo(fileName).fileName());
@@ -453,8 +500,9 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
         codepage = FCodepage;
     // A UTF-8 text keeps its mark as read; converting into UTF-8 writes one.
     const bool bom = codepage == Korvex::cpUtf8 && (FBom || FCodepage != Korvex::cpUtf8);
+    // The breaks are written as they are in the text: a file's own stay as read.
     const Korvex::TSavedText encoded =
-        Korvex::EncodeTextForSave(control()->Utf8View(), codepage, int(FLineBreak), bom);
+        Korvex::EncodeTextForSave(control()->Utf8View(), codepage, Korvex::lbAsIs, bom);
     if (encoded.unrepresentable) {
         const QString question =
             QStringLiteral("The text contains characters that code page %1 cannot represent; they will be "
@@ -574,7 +622,8 @@ std::shared_ptr<IEditor> TEditor::DuplicateWindow()
     if (IsModified())
         target->control()->MarkModified();
     target->FBom = FBom;
-    target->SetLineBreak(FLineBreak);
+    target->FMixedBreaks = FMixedBreaks;
+    target->setLineBreakStyle(FLineBreak);
     target->SetCodepage(FCodepage);
     target->UpdateStatus();
     return copy;
