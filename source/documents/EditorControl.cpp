@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <iterator>
@@ -171,7 +172,9 @@ uint TEditorControl::CharCodeAtCaret() const
     const QByteArray bytes = Utf8CharAtCaret();
     if (bytes.isEmpty())
         return 0;
-    const QString s = QString::fromUtf8(bytes);
+    // U+FEFF in the text is a character, not a mark to skip.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString s = decoder.decode(bytes);
     return s.isEmpty() ? 0 : s.toUcs4().value(0);
 }
 

@@ -418,6 +418,8 @@ private slots:
         QTest::newRow("invalid UTF-8 kept") << QByteArray("\xD0\x96\xFF\xC0\n") << 65001 << 65001 << "$416 (1046)";
         QTest::newRow("UTF-8 with NUL") << QByteArray("\xD0\x96\0b\n", 5) << 65001 << 65001 << "$416 (1046)";
         QTest::newRow("UTF-16 with NUL") << QByteArray("\xFF\xFE\x16\x04\0\0z\0", 8) << 65535 << 1200 << "$416 (1046)";
+        QTest::newRow("a second mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFz") << 65535 << 65001
+                                               << "$FEFF (65279)";
         QTest::newRow("mixed breaks") << QByteArray("a\rb\nc\r\nd\r\r\n") << 65001 << 65001 << "$61 (097)";
         QTest::newRow("cp1251 mixed breaks") << QByteArray("\xC6\r\xE8\n\xE2\r\n") << 1251 << 1251 << "$C6 (198)";
         QTest::newRow("UTF-16 mixed breaks") << QByteArray("\xFF\xFE" "a\0\r\0b\0\n\0c\0\r\0\n\0", 16) << 65535
