@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -25,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 

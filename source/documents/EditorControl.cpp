@@ -212,8 +212,8 @@ QByteArrayView TEditorControl::RangeView(qsizetype start, qsizetype end) const
         return {};
     // The range pointer moves the gap only when the range spans it.
     auto *self = const_cast<TEditorControl *>(this);
-    const auto *data =
-        reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), long(end - start)));
+    const long pointer = self->SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), long(end - start));
+    const auto *data = reinterpret_cast<const char *>(pointer);
     return QByteArrayView(data, end - start);
 }
 
@@ -250,7 +250,8 @@ bool TEditorControl::ReplaceRange(qsizetype start, qsizetype end, QByteArrayView
     SendScintilla(SCI_BEGINUNDOACTION);
     SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start + head), long(end - tail));
     const QByteArrayView middle = text.sliced(head, text.size() - head - tail);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(middle.size()), middle.isEmpty() ? "" : middle.data());
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(middle.size()),
+                  middle.isEmpty() ? "" : middle.data());
     SendScintilla(SCI_ENDUNDOACTION);
     setReadOnly(wasReadOnly);
     return true;
