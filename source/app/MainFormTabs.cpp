@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/MainOptions.h"
+#include "documents/Editor.h"
 #include "documents/EditorForm.h"
 #include "documents/uEditAppIntfs.h"
 
@@ -43,8 +44,8 @@ void TfrmMain::UpdateTab(IEditor *editor)
     const int index = tabIndexOf(editor);
     if (index < 0)
         return;
-    const QsciScintilla *control = editor->GetEditControl();
-    const bool modified = control && control->isModified();
+    const TfrmEditor *document = editor->GetForm();
+    const bool modified = document && document->Editor && document->Editor->IsModified();
     QString caption = editor->GetTitle();
     caption.replace(QLatin1Char('&'), QLatin1String("&&"));
     if (modified)

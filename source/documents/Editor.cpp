@@ -3,6 +3,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/DocumentOptions.h"
 #include "documents/EditorControl.h"
+#include "documents/EditorFactory.h"
 #include "documents/EditorForm.h"
 #include "documents/FileIcon.h"
 #include "documents/PromptService.h"
@@ -13,6 +14,7 @@
 #include "filetypes/QNEditorHighlighting.h"
 #include "filetypes/QNHighlighter.h"
 #include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 
 #include <QApplication>
@@ -64,7 +66,15 @@ QsciScintilla *TEditor::GetEditControl() const { return control(); }
 
 TfrmEditor *TEditor::GetForm() const { return Form; }
 
-bool TEditor::IsModified() const { return control() && control()->isModified(); }
+bool TEditor::IsModified() const { return FDiffersFromFile || (control() && control()->isModified()); }
+
+void TEditor::setDiffersFromFile(bool differs)
+{
+    if (FDiffersFromFile == differs)
+        return;
+    FDiffersFromFile = differs;
+    RefreshCaption();
+}
 
 bool TEditor::IsFavorite() const
 {
@@ -437,6 +447,7 @@ void TEditor::NewDocument()
     FFileName.clear();
     FTypeHint.clear();
     FBom = false;
+    setDiffersFromFile(false);
     SetCodepage(Korvex::SystemAnsiCodepage());
     if (control())
         control()->LoadUtf8(QByteArray(), false);
@@ -462,6 +473,7 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
     loaded.text = QByteArray(); // the control holds its own copy
     FBom = loaded.hadUtf8Bom;
     FMixedBreaks = loaded.mixedBreaks;
+    setDiffersFromFile(false);
     setLineBreakStyle(static_cast<TLineBreak>(loaded.lineBreak));
     SetCodepage(loaded.codepage);
     if (asTemplate)
@@ -512,13 +524,16 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
             != QMessageBox::Yes)
             return false;
     }
-    const Korvex::WriteResult written = Korvex::WriteFileAtomic(fileName, encoded.bytes);
+    // The data folder takes the safety copy should the file have to be written in place.
+    const Korvex::WriteResult written =
+        Korvex::WriteDocumentFile(fileName, encoded.bytes, Korvex::Folders::DataFolder());
     if (!written.ok) {
         if (DocumentHost)
             DocumentHost->ShowNotification(written.error);
         return false;
     }
     control()->SetSavePoint();
+    setDiffersFromFile(false);
     const QString absolute = QFileInfo(fileName).absoluteFilePath();
     if (absolute != FFileName) {
         SetFileName(absolute);
@@ -550,7 +565,41 @@ bool TEditor::SaveAs()
     TCodepage codepage = Korvex::cpAutoselect;
     if (!DocumentHost->ExecuteSaveDialog(this, fileName, codepage) || fileName.isEmpty())
         return false;
-    return SaveToFile(fileName, codepage);
+    // Another document left on the file would go on showing its old text, and
+    // saving it later would overwrite this one: it is closed, once the user agrees.
+    const std::shared_ptr<IEditor> other = otherDocumentOn(fileName);
+    if (other) {
+        const QString question =
+            QCoreApplication::translate("Korvex", "File \"%1\" is open in another document. Replace it and close "
+                                                  "that document?")
+                .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+        if (Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        // Its own changes are asked about first; Cancel there cancels this save.
+        const bool mayClose = other->AskSaveChanges();
+        Activate();
+        if (!mayClose)
+            return false;
+    }
+    if (!SaveToFile(fileName, codepage))
+        return false;
+    if (other && other->GetForm())
+        other->GetForm()->CloseWithoutQuery();
+    Activate();
+    return true;
+}
+
+std::shared_ptr<IEditor> TEditor::otherDocumentOn(const QString &fileName) const
+{
+    if (!EditorManager)
+        return nullptr;
+    for (int i = 0; i < EditorManager->GetCount(); ++i) {
+        const std::shared_ptr<IEditor> editor = EditorManager->GetEditor(i);
+        if (editor && editor.get() != static_cast<const IEditor *>(this)
+            && TEditorFactory::SameFile(editor->GetFileName(), fileName))
+            return editor;
+    }
+    return nullptr;
 }
 
 bool TEditor::AskSaveChanges()
@@ -616,11 +665,10 @@ std::shared_ptr<IEditor> TEditor::DuplicateWindow()
     auto *target = copy ? static_cast<TEditor *>(copy->GetForm() ? copy->GetForm()->Editor : nullptr) : nullptr;
     if (!target || !target->control())
         return copy;
-    // The copy starts with no history of its own; unsaved changes stay marked
-    // as such, so closing either window still asks about them.
+    // The copy starts with no history of its own. Unsaved changes stay marked as
+    // such whatever is undone in the copy, so closing either window still asks.
     target->control()->LoadUtf8(control()->Utf8View().toByteArray(), control()->IsLargeFile());
-    if (IsModified())
-        target->control()->MarkModified();
+    target->setDiffersFromFile(IsModified());
     target->FBom = FBom;
     target->FMixedBreaks = FMixedBreaks;
     target->setLineBreakStyle(FLineBreak);

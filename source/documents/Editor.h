@@ -179,6 +179,9 @@ private:
     // The style new lines get; the text keeps its breaks.
     void setLineBreakStyle(TLineBreak lineBreak);
     void refreshMixedLineBreaks();
+    void setDiffersFromFile(bool differs);
+    // Another open document showing this file, if any.
+    std::shared_ptr<IEditor> otherDocumentOn(const QString &fileName) const;
 
     QPointer<TfrmEditor> Form;
     QString FFileName;
@@ -198,4 +201,7 @@ private:
     // A UTF-8 file keeps or lacks its byte-order mark as it was read.
     bool FBom = false;
     bool FActive = false;
+    // The text differs from the file whatever the control's save point says: a
+    // new window's copy of unsaved text. Only saving or loading clears it.
+    bool FDiffersFromFile = false;
 };

@@ -287,17 +287,6 @@ void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOT
 
 void TEditorControl::SetSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
 
-void TEditorControl::MarkModified()
-{
-    const bool wasReadOnly = isReadOnly();
-    setReadOnly(false);
-    SendScintilla(SCI_BEGINUNDOACTION);
-    SendScintilla(SCI_INSERTTEXT, 0UL, " ");
-    SendScintilla(SCI_DELETERANGE, 0UL, 1L);
-    SendScintilla(SCI_ENDUNDOACTION);
-    setReadOnly(wasReadOnly);
-}
-
 int TEditorControl::LineEndIndex(int line) const
 {
     int endLine = 0, index = 0;

@@ -56,9 +56,6 @@ public:
     bool ConvertLineBreaks(int scintillaEolMode);
     void SetCaretPosition(qsizetype bytePos);
     void SetSavePoint();
-    // Marks the text modified without changing it: one undo step that changes
-    // nothing and leads back to the unmodified state.
-    void MarkModified();
     // Character index of the end of a 0-based line, before its line break.
     int LineEndIndex(int line) const;
     void ClearAll();

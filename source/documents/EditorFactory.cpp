@@ -6,6 +6,7 @@
 #include "documents/EditorControl.h"
 #include "documents/EditorForm.h"
 #include "encodings/Codepage.h"
+#include "platform/ReadableFile.h"
 #include "platform/SystemCodepage.h"
 
 #include <QDir>
@@ -40,7 +41,9 @@ QString canonicalOrClean(const QString &fileName)
 bool isEmptyUntitled(const std::shared_ptr<IEditor> &editor)
 {
     const QsciScintilla *control = editor->GetEditControl();
-    return editor->GetFileName().isEmpty() && control && !control->isModified() && control->length() == 0;
+    const TfrmEditor *form = editor->GetForm();
+    return editor->GetFileName().isEmpty() && control && control->length() == 0 && form && form->Editor
+           && !form->Editor->IsModified();
 }
 
 } // namespace
@@ -81,6 +84,11 @@ int TEditorFactory::IndexOfFile(const QString &fileName) const
     return -1;
 }
 
+bool TEditorFactory::SameFile(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && !b.isEmpty() && canonicalOrClean(a) == canonicalOrClean(b);
+}
+
 int TEditorFactory::IndexOfTitle(const QString &name) const
 {
     for (int i = 0; i < FEditors.size(); ++i)
@@ -101,11 +109,21 @@ bool TEditorFactory::OpenFile(const QString &fileName, TCodepage codepage, bool 
                 DocumentHost->ShowNotification(QStringLiteral("File \"%1\" does not exist.").arg(name));
             return true;
         }
+        const int open = IndexOfFile(name);
+        if (open < 0) {
+            // Refused before the empty untitled document is closed, and before any
+            // read that might never end (a pipe, a device).
+            const Korvex::TReadableCheck readable = Korvex::CheckReadableFile(name);
+            if (!readable) {
+                if (DocumentHost)
+                    DocumentHost->ShowNotification(readable.error);
+                return false;
+            }
+        }
         if (QFileInfo(name).suffix().compare(QLatin1String("kvp"), Qt::CaseInsensitive) == 0 && CurrentProject) {
             CurrentProject->OpenProjectFile(name);
             return true;
         }
-        const int open = IndexOfFile(name);
         if (open >= 0) {
             if (DocumentHost)
                 DocumentHost->RestoreMinimizedDocument();

@@ -34,6 +34,8 @@ public:
     // Position of the open document showing this file (compared after resolving
     // links and relative parts), or -1.
     int IndexOfFile(const QString &fileName) const;
+    // Whether two names lead to the same file, compared the same way.
+    static bool SameFile(const QString &a, const QString &b);
 
 private:
     int indexOfActive() const;

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,16 @@ QString resolveTarget(const QString &path)
     return current;
 }
 
+void syncFolder(const QByteArray &folder)
+{
+    // Makes a new or renamed entry itself durable.
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
 bool writeAll(int fd, const char *data, qint64 size, int &err)
 {
     while (size > 0) {
@@ -53,11 +64,10 @@ bool writeAll(int fd, const char *data, qint64 size, int &err)
     return true;
 }
 
-} // namespace
-
-WriteResult WriteFileAtomic(const QString &path, const QByteArray &data)
+// The atomic replacement itself. tempErr is set when no temporary file could be
+// made beside the target (nothing was written then).
+WriteResult replaceAtomically(const QString &path, const QString &target, const QByteArray &data, int &tempErr)
 {
-    const QString target = resolveTarget(path);
     const QByteArray targetName = QFile::encodeName(target);
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
 
@@ -70,11 +80,15 @@ WriteResult WriteFileAtomic(const QString &path, const QByteArray &data)
         tmpName = folder + "/." + QFileInfo(target).fileName().toLocal8Bit() + ".korvex-"
                   + QByteArray::number(::getpid()) + "-" + QByteArray::number(attempt) + ".tmp";
         fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+        if (fd < 0 && errno != EEXIST) {
+            tempErr = errno;
             return failure(path, errno);
+        }
     }
-    if (fd < 0)
+    if (fd < 0) {
+        tempErr = EEXIST;
         return failure(path, EEXIST);
+    }
 
     int err = 0;
     bool ok = true;
@@ -105,13 +119,150 @@ WriteResult WriteFileAtomic(const QString &path, const QByteArray &data)
         ::unlink(tmpName.constData());
         return failure(path, err);
     }
-    // Make the rename itself durable.
-    int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolder(folder);
     return {true, {}};
+}
+
+// Reads a whole file; false with errno in err when it cannot.
+bool readAll(const QByteArray &name, QByteArray &contents, int &err)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    contents.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        contents.append(buffer, n);
+    }
+    ::close(fd);
+    return true;
+}
+
+// A flushed copy of the target's present contents in the backup folder; its
+// path, or an empty string with errno in err.
+QString makeBackup(const QByteArray &targetName, const QString &target, const QString &backupFolder, int &err)
+{
+    QByteArray old;
+    if (!readAll(targetName, old, err))
+        return {};
+    errno = 0;
+    if (!QDir().mkpath(backupFolder)) {
+        err = errno ? errno : EACCES;
+        return {};
+    }
+    const QString base = QDir(backupFolder).filePath(QFileInfo(target).fileName() + QStringLiteral(".backup-")
+                                                     + QString::number(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        const QByteArray encoded = QFile::encodeName(name);
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            err = errno;
+            return {};
+        }
+        bool ok = writeAll(fd, old.constData(), old.size(), err);
+        if (ok && ::fsync(fd) != 0) {
+            err = errno;
+            ok = false;
+        }
+        if (::close(fd) != 0 && ok) {
+            err = errno;
+            ok = false;
+        }
+        if (!ok) {
+            ::unlink(encoded.constData());
+            return {};
+        }
+        syncFolder(QFile::encodeName(QFileInfo(name).absolutePath()));
+        return name;
+    }
+    err = EEXIST;
+    return {};
+}
+
+// Overwrites the file itself, keeping its inode (and so its other names, owner
+// and permissions). Only after a flushed backup copy exists; the copy goes once
+// the new contents are on disk.
+WriteResult writeInPlace(const QString &path, const QString &target, const QByteArray &data,
+                         const QString &backupFolder)
+{
+    const QByteArray targetName = QFile::encodeName(target);
+    const QString shown = QDir::toNativeSeparators(path);
+    int err = 0;
+    const QString backup = makeBackup(targetName, target, backupFolder, err);
+    if (backup.isEmpty())
+        return {false, QCoreApplication::translate(
+                           "Korvex", "Cannot save \"%1\": no safety copy could be made in \"%2\" (%3). "
+                                     "The file was not changed.")
+                           .arg(shown, QDir::toNativeSeparators(backupFolder), errnoText(err))};
+
+    const int fd = ::open(targetName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // Nothing was written: the copy is not needed.
+        err = errno;
+        ::unlink(QFile::encodeName(backup).constData());
+        return failure(path, err);
+    }
+    bool ok = writeAll(fd, data.constData(), data.size(), err);
+    if (ok && ::ftruncate(fd, off_t(data.size())) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok)
+        return {false, QCoreApplication::translate(
+                           "Korvex", "Cannot write file \"%1\": %2. Its previous contents are kept in \"%3\".")
+                           .arg(shown, errnoText(err), QDir::toNativeSeparators(backup))};
+    ::unlink(QFile::encodeName(backup).constData());
+    return {true, {}};
+}
+
+} // namespace
+
+WriteResult WriteFileAtomic(const QString &path, const QByteArray &data)
+{
+    int tempErr = 0;
+    return replaceAtomically(path, resolveTarget(path), data, tempErr);
+}
+
+WriteResult WriteDocumentFile(const QString &path, const QByteArray &data, const QString &backupFolder)
+{
+    const QString target = resolveTarget(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat st {};
+    const bool regular = ::stat(targetName.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool writable = regular && ::access(targetName.constData(), W_OK) == 0;
+    // A rename would cut the file off from its other names. (A read-only one the
+    // user chose to overwrite anyway can only be replaced.)
+    if (writable && st.st_nlink > 1)
+        return writeInPlace(path, target, data, backupFolder);
+    int tempErr = 0;
+    WriteResult result = replaceAtomically(path, target, data, tempErr);
+    // The folder takes no new files, but the file itself may still be written.
+    if (!result.ok && writable && (tempErr == EACCES || tempErr == EPERM))
+        return writeInPlace(path, target, data, backupFolder);
+    return result;
 }
 
 } // namespace Korvex

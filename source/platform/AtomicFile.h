@@ -19,4 +19,12 @@ struct WriteResult {
 // permissions (and owner, where allowed). On failure the target is untouched.
 WriteResult WriteFileAtomic(const QString &path, const QByteArray &data);
 
+// Saves a user's file. Atomically as above, except where a rename cannot serve:
+// a file with several hard links (the other names would keep the old text), or a
+// writable file in a folder that takes no new files. Those are written in place,
+// after a flushed copy of the old contents was made in backupFolder; the copy is
+// deleted once the new contents are on disk. No copy: nothing is written. A failed
+// write keeps the copy, and the error names it.
+WriteResult WriteDocumentFile(const QString &path, const QByteArray &data, const QString &backupFolder);
+
 } // namespace Korvex

@@ -41,7 +41,14 @@ public:
         codepage = SaveDialogCodepage;
         return true;
     }
-    bool ExecuteOpenDialog(QStringList &, TCodepage &) override { return false; }
+    bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override
+    {
+        if (OpenDialogNames.isEmpty())
+            return false;
+        fileNames = OpenDialogNames;
+        codepage = OpenDialogCodepage;
+        return true;
+    }
 
     QMdiArea Area;
     QList<IEditor *> Tabs;
@@ -53,4 +60,7 @@ public:
     // What the save dialog answers; empty means the user cancels.
     QString SaveDialogName;
     TCodepage SaveDialogCodepage = 65535;
+    // What the open dialog answers; empty means the user cancels.
+    QStringList OpenDialogNames;
+    TCodepage OpenDialogCodepage = 65535;
 };

@@ -7,6 +7,7 @@
 #include "documents/EditorForm.h"
 #include "documents/PromptService.h"
 #include "encodings/TextFile.h"
+#include "platform/Folders.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Korvex::TPromptService;
@@ -70,6 +72,8 @@ private slots:
     {
         FDir = std::make_unique<QTemporaryDir>();
         FHost = std::make_unique<TTestHost>();
+        // Safety copies of in-place saves go to the data folder.
+        Korvex::Folders::SetDataFolder(path("data"));
         EditorManager = std::make_shared<TEditorFactory>();
         FQuestions.clear();
         FAnswers.clear();
@@ -162,6 +166,58 @@ private slots:
         QVERIFY(EditorManager->OpenFileAuto(missing));
         QCOMPARE(FHost->Notifications, QStringList{QString("File \"%1\" does not exist.").arg(missing)});
         QCOMPARE(EditorManager->GetCount(), 2);
+    }
+
+    // Only regular files open: anything else is refused with its path named before
+    // the empty untitled document goes, whichever way the name came.
+    void notRegularFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder") << "folder" << "Cannot open \"%1\": it is a folder.";
+        QTest::newRow("named pipe") << "fifo" << "Cannot open \"%1\": it is a named pipe, not a file.";
+        QTest::newRow("link to a named pipe") << "link" << "Cannot open \"%1\": it is a named pipe, not a file.";
+        QTest::newRow("endless device") << "device" << "Cannot open \"%1\": it is a device, not a file.";
+        QTest::newRow("no read permission") << "unreadable"
+                                            << "Cannot open \"%1\": you have no permission to read it.";
+    }
+    void notRegularFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString name = path("x");
+        if (kind == "folder") {
+            QVERIFY(QDir(FDir->path()).mkdir("x"));
+        } else if (kind == "fifo" || kind == "link") {
+            QCOMPARE(::mkfifo(qPrintable(path("pipe")), 0666), 0);
+            name = path("pipe");
+            if (kind == "link") {
+                QVERIFY(QFile::link(path("pipe"), path("x")));
+                name = path("x");
+            }
+        } else if (kind == "device") {
+            name = "/dev/zero";
+        } else {
+            WriteFile(name, "secret");
+            QFile::setPermissions(FDir->path(), kReadable | QFile::WriteOwner);
+            QFile::setPermissions(name, QFile::WriteOwner);
+        }
+        std::optional<KorvexTest::TWithoutRootRights> unprivileged;
+        if (kind == "unreadable") {
+            unprivileged.emplace();
+            QVERIFY(unprivileged->PermissionsApply());
+        }
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        const QString expected = message.arg(name);
+        // Command line, hand-over, drop and recent lists all come this way ...
+        QVERIFY(!EditorManager->OpenFileAuto(name));
+        QCOMPARE(FHost->Notifications, QStringList{expected});
+        QCOMPARE(titles(), QStringList{"noname1"});
+        // ... and the open dialog so.
+        FHost->OpenDialogNames = {name};
+        ActiveFileCommands->OpenFiles();
+        QCOMPARE(FHost->Notifications, (QStringList{expected, expected}));
+        QCOMPARE(titles(), QStringList{"noname1"});
     }
 
     void emptyUntitledIsReplaced()
@@ -313,7 +369,7 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::newRow("folder gone") << "folder";
         QTest::newRow("disk full") << "full";
-        QTest::newRow("no permission") << "permission";
+        QTest::newRow("read-only folder, no room for a safety copy") << "permission";
     }
     void saveFailureKeepsOldFile()
     {
@@ -338,8 +394,11 @@ private slots:
             small.rlim_cur = 1000;
             setrlimit(RLIMIT_FSIZE, &small);
         } else {
-            // A writable file in a folder others may read but not write (the new text
-            // is written beside the file first); root gives its rights up for the save.
+            // A writable file in a folder others may read but not write is written in
+            // place, but only behind a safety copy, which cannot be made under a file.
+            // Root gives its rights up for the save.
+            WriteFile(path("blocker"), "");
+            Korvex::Folders::SetDataFolder(path("blocker/data"));
             QFile::setPermissions(FDir->path(), kReadable | QFile::WriteOwner);
             QFile::setPermissions(path("sub"), kReadable);
             QFile::setPermissions(file, kReadable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
@@ -369,6 +428,96 @@ private slots:
         answer({QMessageBox::No});
         ActiveEditor->Close();
         QCOMPARE(FQuestions.size(), 1);
+    }
+
+    // Where a rename would lose the file's other names or cannot be made, the
+    // file itself is written; no safety copy is left behind.
+    void savedInPlace_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("hard link") << "link";
+        QTest::newRow("writable file in a read-only folder") << "folder";
+    }
+    void savedInPlace()
+    {
+        QFETCH(QString, reason);
+        const QString file = path("sub/f.txt");
+        const QString other = path("sub/g.txt");
+        WriteFile(file, "old");
+        if (reason == "link")
+            QCOMPARE(::link(qPrintable(file), qPrintable(other)), 0);
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "new ");
+        std::optional<KorvexTest::TWithoutRootRights> unprivileged;
+        if (reason == "folder") {
+            QVERIFY(QDir().mkpath(path("data")));
+            QFile::setPermissions(FDir->path(), kReadable | QFile::WriteOwner);
+            QFile::setPermissions(path("data"), kReadable | QFile::WriteOwner | QFile::WriteOther);
+            QFile::setPermissions(path("sub"), kReadable);
+            QFile::setPermissions(file, kReadable | QFile::WriteOwner | QFile::WriteOther);
+            unprivileged.emplace();
+            QVERIFY(unprivileged->PermissionsApply());
+        }
+        const bool saved = ActiveEditor->Save();
+        unprivileged.reset();
+        QFile::setPermissions(path("sub"), kReadable | QFile::WriteOwner);
+        QVERIFY2(saved, qPrintable(FHost->Notifications.join('\n')));
+        QVERIFY(!active()->IsModified());
+        QCOMPARE(ReadFile(file), QByteArray("new old"));
+        if (reason == "link")
+            QCOMPARE(ReadFile(other), QByteArray("new old"));
+        QCOMPARE(QDir(path("sub")).entryList(QDir::Files | QDir::Hidden),
+                 reason == "link" ? QStringList({"f.txt", "g.txt"}) : QStringList{"f.txt"});
+        QCOMPARE(QDir(path("data")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        QVERIFY(FQuestions.isEmpty());
+    }
+
+    // Save As onto a file open in another document asks, lets that document ask
+    // about its own changes, and closes it: one file, one document.
+    void saveAsOntoOpenDocument_data()
+    {
+        QTest::addColumn<bool>("otherModified");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("questions");
+        const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
+        QTest::newRow("unchanged, replace") << false << QList<int>{yes} << true << 1;
+        QTest::newRow("unchanged, keep") << false << QList<int>{no} << false << 1;
+        QTest::newRow("changed, replace, discard") << true << QList<int>{yes, no} << true << 2;
+        QTest::newRow("changed, replace, cancel") << true << QList<int>{yes, cancel} << false << 2;
+    }
+    void saveAsOntoOpenDocument()
+    {
+        QFETCH(bool, otherModified);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, saved);
+        QFETCH(int, questions);
+        WriteFile(path("a.txt"), "old");
+        QVERIFY(EditorManager->OpenFileAuto(path("a.txt")));
+        const std::shared_ptr<IEditor> other = ActiveEditor;
+        if (otherModified)
+            QTest::keyClicks(other->GetEditControl(), "x");
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        const std::shared_ptr<IEditor> mine = ActiveEditor;
+        QTest::keyClicks(mine->GetEditControl(), "mine");
+        for (int a : answers)
+            FAnswers << QMessageBox::StandardButton(a);
+        FHost->SaveDialogName = path("a.txt");
+        QCOMPARE(static_cast<TEditor *>(mine.get())->SaveAs(), saved);
+
+        const QStringList asked = {
+            QString("File \"%1\" is open in another document. Replace it and close that document?").arg(path("a.txt")),
+            "Save changes to file \"a.txt\"?"};
+        QCOMPARE(FQuestions, asked.mid(0, questions));
+        QCOMPARE(ReadFile(path("a.txt")), QByteArray(saved ? "mine" : "old"));
+        QCOMPARE(ActiveEditor, mine);
+        if (saved) {
+            QCOMPARE(titles(), QStringList{"a.txt"});
+            QCOMPARE(EditorManager->GetEditor(0), mine);
+        } else {
+            QCOMPARE(titles(), (QStringList{"a.txt", "noname1"}));
+            QCOMPARE(static_cast<TEditor *>(other.get())->IsModified(), otherModified);
+        }
     }
 
     // A read-only target is asked about; going on and failing to write is reported.
@@ -739,12 +888,24 @@ private slots:
         QCOMPARE(copy->GetEditControl()->text(), source->GetEditControl()->text());
         QCOMPARE(copy->GetCodepage(), source->GetCodepage());
         QCOMPARE(copy->GetLineBreak(), source->GetLineBreak());
-        QCOMPARE(copy->GetEditControl()->isModified(), modify);
-        // Undoing leaves the text as it is.
+        // The copy has nothing to undo; unsaved text stays marked whatever is undone.
+        TEditor *duplicate = static_cast<TEditor *>(copy.get());
         copy->GetEditControl()->undo();
         QCOMPARE(copy->GetEditControl()->text(), source->GetEditControl()->text());
-        QVERIFY(!copy->GetEditControl()->isModified());
+        QCOMPARE(duplicate->IsModified(), modify);
+        QCOMPARE(duplicate->CanSave(), modify);
+        QCOMPARE(sub->windowTitle(), QString(modify ? "n.txt*" : "n.txt"));
+        QTest::keyClicks(copy->GetEditControl(), "y");
+        copy->GetEditControl()->undo();
+        QCOMPARE(duplicate->IsModified(), modify);
+        QCOMPARE(sub->windowTitle(), QString(modify ? "n.txt*" : "n.txt"));
+        answer({QMessageBox::Cancel});
+        QCOMPARE(duplicate->AskSaveChanges(), !modify);
+        QCOMPARE(FQuestions.size(), modify ? 1 : 0);
+        // Saving clears the mark.
         QVERIFY(copy->Save());
+        QVERIFY(!duplicate->IsModified());
+        QCOMPARE(sub->windowTitle(), QString("n.txt"));
         QCOMPARE(ReadFile(path("n.txt")), content);
 
         // Any owner: the window still goes into the document area.
