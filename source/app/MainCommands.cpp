@@ -275,6 +275,12 @@ void TfrmMain::bindViewCommands()
         if (ActiveEditor && FileTypeModule)
             FileTypeModule->DecreaseFont();
     });
+    c->SetUpdate("acViewLineNumbers",
+                 [](QAction *a) { a->setChecked(FileTypeModule && FileTypeModule->LineNumbersShown()); });
+    c->SetExecute("acViewLineNumbers", [](QAction *a) {
+        if (FileTypeModule)
+            FileTypeModule->SetLineNumbersShown(a->isChecked());
+    });
     c->SetExecute("acViewDefTheme", [](QAction *) {
         if (FileTypeModule)
             FileTypeModule->SelectTheme(QStringLiteral("Default"));

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 class QAction;
 class QDockWidget;
@@ -20,6 +21,7 @@ class TdmCom;
 class TQNToolTipManager;
 class TRecentList;
 namespace Korvex {
+class TAppXmlStorage;
 class TSingleInstance;
 }
 
@@ -119,6 +121,8 @@ private:
     void deferredStartup();
     void formDestroy();
     void closeAllDocumentsWithoutQuery();
+    void reportDamagedSettings(Korvex::TAppXmlStorage *storage);
+    void reportDamage(const QString &text);
     // MainForm.cpp
     void createDocumentArea();
     void createStatusBar();
@@ -179,6 +183,7 @@ private:
     QMenu *FLanguageMenu = nullptr;
     QAction *FTemplatesAnchor = nullptr;
     QList<QDockWidget *> FPanels;
+    QStringList FDamageReports;
     QPointer<QAction> FPendingShared;
     QTimer *FIdleUpdate = nullptr;
     bool FDestroying = false;

@@ -75,6 +75,10 @@ void TfrmMain::RemoveTab(IEditor *editor)
         FUpdatingTabs = false;
         tabSelected(next);
     }
+    // With no document left, nothing the panels said is true any more.
+    if (tcWindows->count() == 0)
+        for (int panel = 0; panel < 5; ++panel)
+            SetStatusText(panel, QString());
     UpdateTabBarVisibility();
 }
 

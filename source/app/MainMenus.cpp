@@ -114,7 +114,7 @@ void TfrmMain::createMenus()
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
     add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewIncFont", "acViewDecFont",
-               nullptr, "acViewWordWrap", "acViewAllChars", "acViewTopMost", nullptr});
+               nullptr, "acViewWordWrap", "acViewAllChars", "acViewLineNumbers", "acViewTopMost", nullptr});
     FHighlightMenu = commandMenu(view, "acViewHighlightersMenu");
     add(FHighlightMenu, {"acViewDefHighlighter", nullptr});
     FLanguageMenu = commandMenu(view, "acViewLangMenu");

@@ -3,6 +3,7 @@
 #include "app/Actions.h"
 #include "app/CommandModule.h"
 #include "app/Startup.h"
+#include "app/Translation.h"
 #include "documents/EditorForm.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
@@ -12,6 +13,7 @@
 #include "settings/DataFolderMove.h"
 #include "settings/uOptions.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMdiArea>
@@ -32,8 +34,9 @@ void TfrmMain::formCreate()
     TAppXmlStorage *xml = FCom->asXML();
     xml->SetFileName(Folders::DataFolder() + QStringLiteral("options.xml"));
     FCom->asMRU()->SetFileName(Folders::DataFolder() + QStringLiteral("mru.xml"));
-    xml->Reload();
-    FCom->asMRU()->Reload();
+    for (TAppXmlStorage *storage : {xml, FCom->asMRU()})
+        if (!storage->Reload() && storage->HoldsDamagedFile())
+            reportDamagedSettings(storage);
     Options->LoadSettings(*xml);
 
     FInstance = StartSingleInstance(Options->App.OneInstance, this);
@@ -48,6 +51,7 @@ void TfrmMain::formCreate()
     });
 
     BuildLanguageMenu();
+    FCom->FileTypes()->OnDamaged = [this](const QString &text) { reportDamage(text); };
     FCom->FileTypes()->LoadFileTypes();
     FCom->FileTypes()->SetUpTheme(FThemesMenu, Options->App.Theme);
     RestoreLayout();
@@ -98,9 +102,38 @@ void TfrmMain::formDestroy()
     Folders::CreateDataFolder();
     SaveLayout();
     Options->SaveSettings(*FCom->asXML());
-    const WriteResult written = FCom->asXML()->Flush();
-    if (!written.ok)
-        qWarning("options.xml: %s", qPrintable(written.error));
+    for (TAppXmlStorage *storage : {FCom->asXML(), FCom->asMRU()}) {
+        const WriteResult written = storage->Flush();
+        if (!written.ok)
+            qWarning("%s: %s", qPrintable(storage->FileName()), qPrintable(written.error));
+    }
+}
+
+// A damaged settings file is copied aside at once, so the notification can say
+// where, and the values read before the damage stay in use.
+void TfrmMain::reportDamagedSettings(TAppXmlStorage *storage)
+{
+    const WriteResult kept = storage->KeepDamagedCopy();
+    QString text = Translate(QStringLiteral("Settings file \"%1\" is damaged: the settings read before the damage "
+                                            "are kept, the rest are reset."))
+                       .arg(QDir::toNativeSeparators(storage->FileName()));
+    text += QLatin1Char(' ')
+        + (kept.ok ? Translate(QStringLiteral("The damaged file is saved as \"%1\"."))
+                         .arg(QDir::toNativeSeparators(storage->DamagedCopy()))
+                   : kept.error);
+    reportDamage(text);
+}
+
+// Damage found while starting (settings, file types, theme) is told in one
+// notification once the window shows, rather than one balloon hiding the other.
+void TfrmMain::reportDamage(const QString &text)
+{
+    if (FDamageReports.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            ShowNotification(FDamageReports.join(QLatin1Char('\n')));
+            FDamageReports.clear();
+        });
+    FDamageReports << text;
 }
 
 // Every document already answered its save question: close them, last to first, without asking again.

@@ -7,8 +7,12 @@
 #include "filetypes/QNHighlighter.h"
 #include "filetypes/QNThemeMenus.h"
 #include "platform/Folders.h"
+#include "settings/AppXmlStorage.h"
 #include "settings/uOptions.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 
 using namespace Korvex;
@@ -16,6 +20,8 @@ using namespace Korvex;
 TFileTypeModule::TFileTypeModule(QObject *parent)
     : QObject(parent)
 {
+    // Theme fonts stored by cell height are sized by the font's own metrics.
+    TQNFont::CharacterHeight = MeasuredCharacterHeight;
     Highlighters = CreateHighlighters(this);
     HL.RegisterAll(Highlighters);
     FT.OnSelectCurrent = [this] {
@@ -45,8 +51,45 @@ TFileTypeModule::~TFileTypeModule()
 
 void TFileTypeModule::LoadFileTypes()
 {
-    FT.LoadFromFile(EnsureFileTypesFile(Folders::DataFolder(), Folders::ProgramFolder()));
+    const QString path = EnsureFileTypesFile(Folders::DataFolder(), Folders::ProgramFolder());
+    const QString shipped = QDir(Folders::ProgramFolder()).filePath(QStringLiteral("filetypes.cfg"));
+    FT.LoadFromFile(path, shipped);
+    if (FT.RecoveredCount() >= 0)
+        repairFileTypes(path);
     FT.SelectCurrent(FT.GetDefault());
+}
+
+// A damaged list is kept as it was under a free name, and the list recovered
+// from it (with the shipped types for the rest) takes its place.
+void TFileTypeModule::repairFileTypes(const QString &path)
+{
+    const QString copy = TAppXmlStorage::NextDamagedName(path);
+    QFile damaged(path);
+    WriteResult kept{false, damaged.errorString()};
+    if (damaged.open(QIODevice::ReadOnly))
+        kept = WriteFileAtomic(copy, damaged.readAll());
+    if (kept.ok)
+        kept = FT.SaveToFile(path);
+    QString text = QCoreApplication::translate(
+        "Korvex", "File types file \"%1\" is damaged: %2 file types read before the damage are kept, the others "
+                  "come from the shipped list.")
+                       .arg(QDir::toNativeSeparators(path))
+                       .arg(FT.RecoveredCount());
+    if (kept.ok)
+        text += QLatin1Char(' ')
+            + QCoreApplication::translate("Korvex", "The damaged file is saved as \"%1\".")
+                  .arg(QDir::toNativeSeparators(copy));
+    else
+        text += QLatin1Char(' ') + kept.error;
+    reportDamage(text);
+}
+
+void TFileTypeModule::reportDamage(const QString &text)
+{
+    if (OnDamaged)
+        OnDamaged(text);
+    else if (DocumentHost)
+        DocumentHost->ShowNotification(text);
 }
 
 WriteResult TFileTypeModule::SaveFileTypes()
@@ -97,24 +140,37 @@ QString TFileTypeModule::ThemesFolder() const
     return Folders::WithSlash(Folders::ProgramFolder()) + QStringLiteral("Themes");
 }
 
+QString TFileTypeModule::UserThemesFolder() const
+{
+    return Folders::WithSlash(Folders::DataFolder()) + QStringLiteral("Themes");
+}
+
 void TFileTypeModule::BuildThemesMenu(const QString &name)
 {
     if (FThemesMenu)
-        ::BuildThemesMenu(FThemesMenu, ThemesFolder(), [this](const QString &theme) { SelectTheme(theme); });
+        ::BuildThemesMenu(FThemesMenu, {UserThemesFolder(), ThemesFolder()},
+                          [this](const QString &theme) { SelectTheme(theme); });
     SelectTheme(name);
 }
 
 void TFileTypeModule::SelectTheme(const QString &name)
 {
-    LoadThemeByName(TH, ThemesFolder(), name);
+    QString damaged;
+    LoadThemeByName(TH, ThemesFolder(), name, UserThemesFolder(), &damaged);
     ApplyThemeToAllEditors();
     if (ActiveEditor)
         ActiveEditor->SetReadMode(ActiveEditor->GetReadMode());
     TH.Highlighters.ApplyAttributes();
+    // A damaged theme file shows the built-in look but stays the user's choice,
+    // so the next start tries it again once it is mended.
     if (Options)
-        Options->App.Theme = TH.Name;
+        Options->App.Theme = damaged.isEmpty() ? TH.Name : name;
     if (FThemesMenu)
         UpdateThemesMenuChecks(FThemesMenu, TH.Name);
+    if (!damaged.isEmpty())
+        reportDamage(QCoreApplication::translate("Korvex",
+                                                 "Theme file \"%1\" is damaged; the built-in theme is used instead.")
+                         .arg(QDir::toNativeSeparators(damaged)));
 }
 
 void TFileTypeModule::ApplyThemeToAllEditors()
@@ -159,10 +215,23 @@ bool TFileTypeModule::CanDecreaseFont() const
 
 void TFileTypeModule::stepFont(int delta)
 {
-    const WriteResult saved = TH.StepFontSize(delta);
+    if (TH.StepFontSize(delta))
+        storeTheme();
+    ApplyThemeToAllEditors();
+}
+
+void TFileTypeModule::SetLineNumbersShown(bool on)
+{
+    TH.SetLineNumbersShown(on);
+    storeTheme();
+    ApplyThemeToAllEditors();
+}
+
+void TFileTypeModule::storeTheme()
+{
+    const WriteResult saved = TH.SaveUserCopy(UserThemesFolder());
     if (!saved.ok && DocumentHost)
         DocumentHost->ShowNotification(saved.error);
-    ApplyThemeToAllEditors();
 }
 
 bool TFileTypeModule::CanShowHelp() const

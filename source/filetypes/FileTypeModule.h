@@ -45,8 +45,11 @@ public:
     void ApplyTheme(QsciScintilla *control);
     void ApplyReadMode(QsciScintilla *control, bool on);
 
-    // "Themes" menu: its first two entries ("&Default", separator) stay.
+    // "Themes" menu: its first two entries ("&Default", separator) stay. The
+    // shipped themes live in the program folder; changes made by the commands
+    // below go to copies in the user's data folder, which shadow them.
     QString ThemesFolder() const;
+    QString UserThemesFolder() const;
     void BuildThemesMenu(const QString &name);
     void SelectTheme(const QString &name);
     void ApplyThemeToAllEditors();
@@ -61,6 +64,9 @@ public:
     bool CanDecreaseFont() const;
     void IncreaseFont() { stepFont(+1); }
     void DecreaseFont() { stepFont(-1); }
+    // View > Line Numbers: the theme's line-number margin, stored with the theme.
+    bool LineNumbersShown() const { return TH.LineNumbersShown(); }
+    void SetLineNumbersShown(bool on);
 
     // "Help for Current Filetype...".
     bool CanShowHelp() const;
@@ -69,9 +75,15 @@ public:
     // The explorer panel's filter box and the tool windows' theme: set by their owners.
     std::function<void(const QString &filter)> OnFileTypesLoaded;
     std::function<void()> OnRefreshToolWindows;
+    // Tells the user about a damaged file-type list or theme; unset, the
+    // document host's notification does.
+    std::function<void(const QString &text)> OnDamaged;
 
 private:
     void stepFont(int delta);
+    void storeTheme();
+    void repairFileTypes(const QString &path);
+    void reportDamage(const QString &text);
     bool FApplying = false;
     QPointer<QMenu> FThemesMenu;
     QPointer<QMenu> FHighlightMenu;

@@ -23,7 +23,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPointer>
+
+#include <cmath>
 
 namespace {
 
@@ -282,14 +285,35 @@ QColor ToQColor(TColor color)
     return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
 }
 
+namespace {
+
+QFont familyOf(const TQNFont &font)
+{
+    if (QFontDatabase::hasFamily(font.Name))
+        return QFont(font.Name);
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+
+} // namespace
+
+double MeasuredCharacterHeight(const TQNFont &font, int cellHeight)
+{
+    QFont f = familyOf(font);
+    f.setBold(font.Style & 1);
+    f.setItalic(font.Style & 2);
+    f.setPixelSize(100);
+    const QFontMetricsF metrics(f);
+    const double cell = metrics.ascent() + metrics.descent();
+    return cell > 0 ? cellHeight * 100.0 / cell : cellHeight;
+}
+
 QFont ToQFont(const TQNFont &font)
 {
-    QFont f;
-    if (QFontDatabase::hasFamily(font.Name))
-        f = QFont(font.Name);
+    QFont f = familyOf(font);
+    if (font.Height > 0)
+        f.setPointSize(std::max(1, int(std::lround(MeasuredCharacterHeight(font, font.Height) * 72.0 / 96.0))));
     else
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSize(qMax(1, font.Size()));
+        f.setPointSize(font.Size());
     f.setBold(font.Style & 1);
     f.setItalic(font.Style & 2);
     f.setUnderline(font.Style & 4);

@@ -21,6 +21,9 @@ QColor ToQColor(TColor color);
 // A stored font; a family that is not installed becomes the system's fixed-width
 // font at the same size (the stored name is left as it is).
 QFont ToQFont(const TQNFont &font);
+// The character height of the font whose cell (ascent plus descent) is
+// cellHeight pixels, measured with the font's metrics.
+double MeasuredCharacterHeight(const TQNFont &font, int cellHeight);
 
 // Gives the editor the highlighter's lexer (a fresh one owned by the editor);
 // the general highlighter or null leaves the text plain. The lexer follows later

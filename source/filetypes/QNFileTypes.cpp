@@ -2,6 +2,7 @@
 
 #include "filetypes/QNMasks.h"
 #include "settings/ObjectBinder.h"
+#include "settings/ObjectNode.h"
 #include "settings/ObjectTextFile.h"
 #include "settings/ObjectTextWriter.h"
 
@@ -120,8 +121,9 @@ void TQNFileTypes::describe(ObjectBinder &b)
     b.Ignore(QStringLiteral("Top"));
 }
 
-void TQNFileTypes::LoadFromFile(const QString &path)
+QString TQNFileTypes::LoadFromFile(const QString &path, const QString &fallback)
 {
+    FRecovered = -1;
     const ObjectTextReadResult read = ReadObjectFile(path);
     QString error = read.ok ? QString() : read.error;
     if (error.isEmpty() && read.objects.size() != 1)
@@ -136,7 +138,49 @@ void TQNFileTypes::LoadFromFile(const QString &path)
         if (error.isEmpty())
             Items = copy.Items;
     }
+    if (!error.isEmpty() && QFileInfo(path).isFile() && QFileInfo(path).isReadable()) {
+        error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), error);
+        recover(read.partial.empty() ? nullptr : &read.partial.front(), fallback);
+        return error;
+    }
     if (!error.isEmpty() || Items.isEmpty()) {
+        SetDefault();
+        return error;
+    }
+    FCurrent = -1;
+    if (OnLoaded)
+        OnLoaded();
+    return {};
+}
+
+// The finished types of a damaged file, then those of the fallback list that
+// are not among them, in its order.
+void TQNFileTypes::recover(const ObjectNode *partial, const QString &fallback)
+{
+    QList<TFileTypeItem> kept;
+    for (const ObjectProperty &p : partial ? partial->properties : std::vector<ObjectProperty>()) {
+        if (p.name.compare(QLatin1String("Items"), Qt::CaseInsensitive) != 0
+            || p.value.kind != ObjectValue::Kind::Collection)
+            continue;
+        for (const ObjectItem &properties : p.value.items) {
+            TFileTypeItem item;
+            ObjectBinder b;
+            item.Describe(b);
+            if (!b.Read(properties).isEmpty())
+                break;
+            kept.append(item);
+        }
+    }
+    FRecovered = int(kept.size());
+    TQNFileTypes shipped;
+    if (!fallback.isEmpty() && shipped.LoadFromFile(fallback).isEmpty()) {
+        Items = kept;
+        for (const TFileTypeItem &item : shipped.Items)
+            if (IndexOfName(item.Name) < 0)
+                Items.append(item);
+    } else if (!kept.isEmpty()) {
+        Items = kept;
+    } else {
         SetDefault();
         return;
     }

@@ -9,6 +9,7 @@
 
 namespace Korvex {
 class ObjectBinder;
+struct ObjectNode;
 }
 
 // One file type: how documents whose names match its filter are edited, coloured,
@@ -58,8 +59,13 @@ public:
     int CurrentIndex() const { return FCurrent; }
     void SelectCurrent(const TFileTypeItem *item);
 
-    // A broken or missing file leaves the default list and reports nothing.
-    void LoadFromFile(const QString &path);
+    // Reads the list; returns the error, empty for a sound file. A missing or
+    // unreadable file leaves the default list. A damaged one keeps the types read
+    // before the damage, followed by the types of `fallback` (the shipped list)
+    // whose names are not among them; RecoveredCount() tells how many were kept.
+    QString LoadFromFile(const QString &path, const QString &fallback = QString());
+    // Types kept from a damaged file by the last load; -1 when it was not damaged.
+    int RecoveredCount() const { return FRecovered; }
     Korvex::WriteResult SaveToFile(const QString &path);
     // The object text of the list, as SaveToFile writes it.
     QByteArray SaveToBytes();
@@ -69,7 +75,9 @@ public:
 
 private:
     void describe(Korvex::ObjectBinder &b);
+    void recover(const Korvex::ObjectNode *partial, const QString &fallback);
     int FCurrent = -1;
+    int FRecovered = -1;
 };
 
 // When the data folder has no "filetypes.cfg", copies the one shipped in the

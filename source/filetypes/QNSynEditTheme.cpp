@@ -4,6 +4,7 @@
 #include "settings/ObjectTextFile.h"
 #include "settings/ObjectTextWriter.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -76,7 +77,14 @@ const QStringList kCaretNames{QStringLiteral("ctVerticalLine"), QStringLiteral("
 
 int TQNFont::Size() const
 {
-    return int(std::lround(-Height * 72.0 / 96.0));
+    // Fonts commonly set a cell about 15% taller than their characters.
+    constexpr double TypicalCellToCharacter = 1.15;
+    double pixels = -Height;
+    if (Height == 0)
+        return TQNFont().Size();
+    if (Height > 0)
+        pixels = CharacterHeight ? CharacterHeight(*this, Height) : Height / TypicalCellToCharacter;
+    return std::max(1, int(std::lround(pixels * 72.0 / 96.0)));
 }
 
 void TQNFont::SetSize(int points)
@@ -237,27 +245,54 @@ WriteResult TQNSynEditTheme::SaveToFile()
     return r;
 }
 
-WriteResult TQNSynEditTheme::StepFontSize(int delta)
+bool TQNSynEditTheme::StepFontSize(int delta)
 {
     const int size = std::clamp(Font.Size() + delta, 8, 30);
     if (size == Font.Size())
-        return {true, {}};
+        return false;
     Font.SetSize(size);
-    if (IsDefaultName())
-        return {true, {}};
-    return SaveToFile();
+    return true;
 }
 
-bool LoadThemeByName(TQNSynEditTheme &theme, const QString &themesFolder, const QString &name)
+void TQNSynEditTheme::SetLineNumbersShown(bool on)
 {
-    const QString path = themesFolder + QLatin1Char('/') + name + QStringLiteral(".cfg");
-    if (name.isEmpty() || name == QLatin1String("Default") || !QFileInfo(path).isFile()) {
+    // The gutter holds nothing but the line numbers, so it goes with them.
+    Gutter.Visible = on;
+    Gutter.ShowLineNumbers = on;
+}
+
+WriteResult TQNSynEditTheme::SaveUserCopy(const QString &userThemesFolder)
+{
+    const QString path = QDir(userThemesFolder).filePath(Name + QStringLiteral(".cfg"));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return {false, QStringLiteral("Cannot create folder \"%1\"")
+                           .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()))};
+    const QString name = Name;
+    FileName = path;
+    const WriteResult r = SaveToFile();
+    Name = name;
+    return r;
+}
+
+bool LoadThemeByName(TQNSynEditTheme &theme, const QString &themesFolder, const QString &name,
+                     const QString &userThemesFolder, QString *damagedFile)
+{
+    const QString file = name + QStringLiteral(".cfg");
+    const bool builtIn = name.isEmpty() || name == QLatin1String("Default");
+    QString path;
+    if (!name.isEmpty() && !userThemesFolder.isEmpty() && QFileInfo(QDir(userThemesFolder).filePath(file)).isFile())
+        path = QDir(userThemesFolder).filePath(file);
+    else if (!builtIn && QFileInfo(themesFolder + QLatin1Char('/') + file).isFile())
+        path = themesFolder + QLatin1Char('/') + file;
+    if (path.isEmpty()) {
         theme.SetDefault();
         return false;
     }
     theme.FileName = path;
-    if (!theme.LoadFromFile().isEmpty()) {
+    if (const QString error = theme.LoadFromFile(); !error.isEmpty()) {
         theme.SetDefault();
+        if (damagedFile)
+            *damagedFile = path;
         return false;
     }
     theme.Name = name;

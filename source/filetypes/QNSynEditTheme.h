@@ -16,7 +16,9 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 enum TCaretType { ctVerticalLine, ctHorizontalLine, ctHalfBlock, ctBlock };
 enum TGutterBorderStyle { gbsNone, gbsMiddle, gbsRight };
 
-// A font as themes store it; Height is negative pixels at 96 dpi (-13 = 10 points).
+// A font as themes store it. Height is in pixels at 96 dpi: negative, the
+// character height (-13 = 10 points); positive, the cell height, which includes
+// the font's internal leading; 0, the default size.
 struct TQNFont {
     int Charset = 1; // DEFAULT_CHARSET
     TColor Color = clWindowText;
@@ -25,7 +27,12 @@ struct TQNFont {
     TFontPitch Pitch = fpDefault;
     int Style = 0; // bits: 1 bold, 2 italic, 4 underline, 8 strike-out
 
+    // Point size, at least 1. A cell height goes through CharacterHeight.
     int Size() const;
+    // The character height of this font for a cell height, both in pixels. The
+    // windowing layer installs one that measures the font; without it a typical
+    // leading is assumed.
+    static inline std::function<double(const TQNFont &font, int cellHeight)> CharacterHeight;
     void SetSize(int points);
     void Describe(Korvex::ObjectBinder &b);
     bool operator==(const TQNFont &) const = default;
@@ -100,9 +107,18 @@ public:
     // Font size commands: 8 to 30 points.
     bool CanIncreaseFont() const { return Font.Size() < 30; }
     bool CanDecreaseFont() const { return Font.Size() > 8; }
-    // Changes the font size by delta points within 8..30 and saves the theme unless
-    // it is the built-in one. Returns the result of the save (ok when none was due).
-    Korvex::WriteResult StepFontSize(int delta);
+    // Changes the font size by delta points within 8..30; true when it changed.
+    bool StepFontSize(int delta);
+
+    // The line-number margin: the gutter shown with line numbers in it.
+    bool LineNumbersShown() const { return Gutter.Visible && Gutter.ShowLineNumbers; }
+    void SetLineNumbersShown(bool on);
+
+    // Writes the theme as "<Name>.cfg" into the user's themes folder (its
+    // subfolders made as needed) and makes that its FileName: a shipped theme,
+    // or the built-in one, is never written where it was installed; the user's
+    // copy shadows it from then on. Name stays as it was.
+    Korvex::WriteResult SaveUserCopy(const QString &userThemesFolder);
 
     bool IsDefaultName() const { return Name == QLatin1String("Default"); }
 
@@ -111,9 +127,13 @@ private:
     void updateName();
 };
 
-// Steps 1-2 of selecting a theme by name: the file <themesFolder>/<name>.cfg when
-// the name is neither empty nor "Default" and the file exists, else (and on any
-// error while reading) the built-in theme. A name may name a theme in a subfolder
-// ("Sub/Dark"); the theme's Name is then that relative name. Returns true when a
-// file was loaded.
-bool LoadThemeByName(TQNSynEditTheme &theme, const QString &themesFolder, const QString &name);
+// Steps 1-2 of selecting a theme by name: the file "<name>.cfg" of the user's
+// themes folder, which shadows the shipped one, else of themesFolder; the
+// built-in theme when the name is empty or names no file. "Default" is the
+// built-in theme unless the user's folder holds a "Default.cfg" (written when
+// the built-in theme was changed). A name may name a theme in a subfolder
+// ("Sub/Dark"); the theme's Name is then that relative name. A file that cannot
+// be read also gives the built-in theme, and *damagedFile gets its path.
+// Returns true when a file was loaded.
+bool LoadThemeByName(TQNSynEditTheme &theme, const QString &themesFolder, const QString &name,
+                     const QString &userThemesFolder = QString(), QString *damagedFile = nullptr);

@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
+#include <QMap>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,28 +32,45 @@ QString plainCaption(QString caption)
     return caption.remove(QLatin1Char('&'));
 }
 
-void addThemeEntries(QMenu *menu, const QString &folder, const QString &prefix,
+// The folders are searched in order: a theme or subfolder name found in an
+// earlier one (the user's own copies) shadows the same name in a later one.
+void addThemeEntries(QMenu *menu, const QStringList &folders, const QString &prefix,
                      const std::function<void(const QString &)> &select, int depth)
 {
     if (depth > 8) // a link cycle must not hang the menu
         return;
-    const QDir dir(folder);
-    const QFileInfoList subdirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &sub : subdirs) {
-        QMenu *child = menu->addMenu(sub.fileName());
-        addThemeEntries(child, sub.filePath(), prefix + sub.fileName() + QLatin1Char('/'), select, depth + 1);
+    const auto byName = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    QStringList subdirs;
+    QMap<QString, QString> files; // caption -> path of the first folder that has it
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!subdirs.contains(sub))
+                subdirs << sub;
+        for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files))
+            if (!files.contains(file.completeBaseName()))
+                files.insert(file.completeBaseName(), file.filePath());
+    }
+    std::sort(subdirs.begin(), subdirs.end(), byName);
+    for (const QString &sub : subdirs) {
+        QStringList inner;
+        for (const QString &folder : folders)
+            if (QFileInfo(QDir(folder).filePath(sub)).isDir())
+                inner << QDir(folder).filePath(sub);
+        QMenu *child = menu->addMenu(sub);
+        addThemeEntries(child, inner, prefix + sub + QLatin1Char('/'), select, depth + 1);
         if (child->isEmpty())
             delete child;
     }
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &file : files) {
-        const QString caption = file.completeBaseName();
+    QStringList captions = files.keys();
+    std::sort(captions.begin(), captions.end(), byName);
+    for (const QString &caption : captions) {
         // "Default" always means the built-in theme, which has its own entry.
         if (prefix.isEmpty() && caption.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
             continue;
         QAction *a = menu->addAction(caption);
-        a->setToolTip(file.filePath());
-        a->setStatusTip(file.filePath());
+        a->setToolTip(files.value(caption));
+        a->setStatusTip(files.value(caption));
         a->setCheckable(true);
         const QString name = prefix + caption;
         a->setProperty(kThemeNameProperty, name);
@@ -70,10 +90,11 @@ void checkThemes(QMenu *menu, const QString &name)
 
 } // namespace
 
-void BuildThemesMenu(QMenu *menu, const QString &themesFolder, const std::function<void(const QString &)> &select)
+void BuildThemesMenu(QMenu *menu, const QStringList &themesFolders,
+                     const std::function<void(const QString &)> &select)
 {
     clearAfterFixed(menu);
-    addThemeEntries(menu, themesFolder, QString(), select, 0);
+    addThemeEntries(menu, themesFolders, QString(), select, 0);
 }
 
 void UpdateThemesMenuChecks(QMenu *menu, const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,10 +12,13 @@ class TQNHighlighters;
 // The "Themes" and "Highlight" submenus. Both keep their first two entries (the
 // "&Default" command and a separator, owned by the main window) and rebuild the rest.
 
-// Lists the "*.cfg" files of themesFolder (subfolders become submenus) after the
-// first two entries; clicking an entry calls select with the theme's name
-// ("Dark", or "Sub/Dark" inside a subfolder). Errors leave the menu as far as it got.
-void BuildThemesMenu(QMenu *menu, const QString &themesFolder, const std::function<void(const QString &)> &select);
+// Lists the "*.cfg" files of the themes folders (subfolders become submenus)
+// after the first two entries, by name; a name in an earlier folder (the user's
+// copies) shadows the same name in a later one (the shipped themes). Clicking an
+// entry calls select with the theme's name ("Dark", or "Sub/Dark" inside a
+// subfolder). Errors leave the menu as far as it got.
+void BuildThemesMenu(QMenu *menu, const QStringList &themesFolders,
+                     const std::function<void(const QString &)> &select);
 // Checks the "&Default" entry when name is "Default", else the entries of that theme.
 void UpdateThemesMenuChecks(QMenu *menu, const QString &name);
 

@@ -137,8 +137,10 @@ TAppXmlStorage::~TAppXmlStorage() = default;
 
 void TAppXmlStorage::SetFileName(const QString &fileName)
 {
-    if (fileName != FFileName)
+    if (fileName != FFileName) {
         FDamaged = false;
+        FDamagedCopy.clear();
+    }
     FFileName = fileName;
 }
 
@@ -154,8 +156,10 @@ bool TAppXmlStorage::Reload()
     FLoadError.clear();
     FDamaged = false;
     QFile file(FFileName);
-    if (!file.exists())
+    if (!file.exists()) {
+        FDamagedCopy.clear();
         return true;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         FLoadError = file.errorString();
         return false;
@@ -188,10 +192,25 @@ bool TAppXmlStorage::Reload()
             stack.back()->text += reader.text();
         }
     }
-    if (reader.hasError() || !seenRoot) {
-        FLoadError = reader.hasError() ? reader.errorString() : QStringLiteral("No root element");
+    const bool damaged = reader.hasError() || !seenRoot;
+    if (damaged) {
+        FLoadError = reader.hasError() ? QStringLiteral("Line %1: %2").arg(reader.lineNumber()).arg(reader.errorString())
+                                       : QStringLiteral("No root element");
         FDamaged = true;
-        return false;
+        // Keep every value read before the damage. An element still open where the
+        // text broke off may hold half a value: a leaf is dropped, a parent keeps
+        // only its finished children.
+        for (qsizetype i = qsizetype(stack.size()) - 1; i > 0; --i) {
+            if (stack[i]->children.empty())
+                stack[i - 1]->children.pop_back();
+            else
+                stack[i]->text.clear();
+        }
+        if (!stack.empty())
+            stack.front()->text.clear();
+        keepDamagedCopyName(file);
+    } else {
+        FDamagedCopy.clear();
     }
     // Blanks between child elements are layout, not values.
     std::vector<Element *> pending{root.get()};
@@ -206,7 +225,40 @@ bool TAppXmlStorage::Reload()
     }
     root->name = FRootName;
     FRoot = std::move(root);
-    return true;
+    return !damaged;
+}
+
+QString TAppXmlStorage::NextDamagedName(const QString &fileName)
+{
+    QString name = fileName + QLatin1String(".damaged");
+    for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = fileName + QLatin1String(".damaged.") + QString::number(n);
+    return name;
+}
+
+// A damaged file read again (another instance asked for a reload) that is already
+// kept needs no second copy.
+void TAppXmlStorage::keepDamagedCopyName(QFile &file)
+{
+    if (FDamagedCopy.isEmpty())
+        return;
+    QFile copy(FDamagedCopy);
+    if (!file.seek(0) || !copy.open(QIODevice::ReadOnly) || copy.readAll() != file.readAll())
+        FDamagedCopy.clear();
+}
+
+WriteResult TAppXmlStorage::KeepDamagedCopy()
+{
+    if (!FDamaged || !FDamagedCopy.isEmpty())
+        return {true, {}};
+    QFile old(FFileName);
+    if (!old.open(QIODevice::ReadOnly))
+        return {false, QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(FFileName), old.errorString())};
+    const QString name = NextDamagedName(FFileName);
+    const WriteResult copied = WriteFileAtomic(name, old.readAll());
+    if (copied)
+        FDamagedCopy = name;
+    return copied;
 }
 
 WriteResult TAppXmlStorage::Flush(DamagedFile damaged)
@@ -217,12 +269,9 @@ WriteResult TAppXmlStorage::Flush(DamagedFile damaged)
         if (damaged == DamagedFile::Keep)
             return {false, QStringLiteral("\"%1\" was damaged and is kept until the settings are saved")
                                .arg(QDir::toNativeSeparators(FFileName))};
-        QFile old(FFileName);
-        if (old.open(QIODevice::ReadOnly)) {
-            const WriteResult copied = WriteFileAtomic(FFileName + QLatin1String(".damaged"), old.readAll());
-            if (!copied)
-                return copied;
-        }
+        const WriteResult copied = KeepDamagedCopy();
+        if (!copied)
+            return copied;
     }
     QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     writeElement(out, *FRoot, 0);
@@ -230,8 +279,10 @@ WriteResult TAppXmlStorage::Flush(DamagedFile damaged)
         return {false, QStringLiteral("Cannot create folder \"%1\"")
                            .arg(QDir::toNativeSeparators(QFileInfo(FFileName).absolutePath()))};
     const WriteResult result = WriteFileAtomic(FFileName, out.toUtf8());
-    if (result)
+    if (result) {
         FDamaged = false;
+        FDamagedCopy.clear();
+    }
     return result;
 }
 

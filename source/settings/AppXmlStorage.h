@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 #include <memory>
 
 namespace Korvex {
@@ -30,15 +32,24 @@ public:
     void SetFileName(const QString &fileName);
 
     // Replaces the memory with the file. A missing file gives an empty document
-    // and true; a malformed one an empty document, false and LoadError().
+    // and true; a malformed one keeps every value read before the damage and
+    // gives false and LoadError().
     bool Reload();
     QString LoadError() const { return FLoadError; }
     // The file was malformed when last read and has not been replaced since.
     bool HoldsDamagedFile() const { return FDamaged; }
 
+    // Copies a damaged file to the first free name of "<name>.damaged",
+    // "<name>.damaged.1", ... (an older copy is never overwritten), once per
+    // damaged file. Ok when there is nothing to keep.
+    WriteResult KeepDamagedCopy();
+    // Where the damaged file was copied; empty before KeepDamagedCopy.
+    QString DamagedCopy() const { return FDamagedCopy; }
+    static QString NextDamagedName(const QString &fileName);
+
     enum class DamagedFile { Replace, Keep };
     // Writes the whole document, creating missing folders. A file that was
-    // malformed when read is copied to "<name>.damaged" before it is replaced;
+    // malformed when read is kept (KeepDamagedCopy) before it is replaced;
     // with DamagedFile::Keep it is left alone and the write fails.
     WriteResult Flush(DamagedFile damaged = DamagedFile::Replace);
 
@@ -75,12 +86,14 @@ private:
     QString FRootName;
     QString FFileName;
     QString FLoadError;
+    QString FDamagedCopy;
     bool FDamaged = false;
     std::unique_ptr<Element> FRoot;
 
     const Element *find(const QString &path) const;
     Element *findOrCreate(const QString &path);
     bool readValue(const QString &path, QString &value) const;
+    void keepDamagedCopyName(QFile &file);
 };
 
 } // namespace Korvex

@@ -18,9 +18,10 @@ class Parser
 public:
     explicit Parser(const QString &text) : s(text) {}
 
-    std::vector<ObjectNode> file()
+    // Objects are built in place, so that after an error `objects` holds what was
+    // read before it: every finished property and collection item.
+    void file()
     {
-        std::vector<ObjectNode> objects;
         skipBlank();
         if (atEnd())
             fail(QStringLiteral("No object found"));
@@ -28,11 +29,13 @@ public:
             const QString word = identifier();
             if (!isObjectWord(word))
                 fail(QStringLiteral("\"object\" expected but \"%1\" found").arg(word));
-            objects.push_back(object(0));
+            objects.emplace_back();
+            object(objects.back(), 0);
             skipBlank();
         }
-        return objects;
     }
+
+    std::vector<ObjectNode> objects;
 
 private:
     const QString &s;
@@ -88,11 +91,10 @@ private:
         return s.mid(start, pos - start);
     }
 
-    ObjectNode object(int depth)
+    void object(ObjectNode &node, int depth)
     {
         if (depth > MaxDepth)
             fail(QStringLiteral("Objects nested too deeply"));
-        ObjectNode node;
         QString first = identifier();
         skipBlank();
         if (peek() == QLatin1Char(':')) {
@@ -111,12 +113,30 @@ private:
         for (;;) {
             const QString word = identifier();
             if (is(word, "end"))
-                return node;
-            if (isObjectWord(word))
-                node.children.push_back(object(depth + 1));
-            else
-                node.properties.push_back(property(word, depth));
+                return;
+            if (isObjectWord(word)) {
+                node.children.emplace_back();
+                object(node.children.back(), depth + 1);
+            } else {
+                objectProperty(node, word, depth);
+            }
         }
+    }
+
+    // A property is added once its value is complete; a collection as soon as it
+    // opens, growing by each finished item.
+    void objectProperty(ObjectNode &node, const QString &name, int depth)
+    {
+        expect(QLatin1Char('='));
+        skipBlank();
+        if (peek() != QLatin1Char('<')) {
+            node.properties.push_back({name, value(depth)});
+            return;
+        }
+        ObjectProperty opened{name, {}};
+        opened.value.kind = ObjectValue::Kind::Collection;
+        node.properties.push_back(std::move(opened));
+        collectionInto(node.properties.back().value, depth);
     }
 
     ObjectProperty property(const QString &name, int depth)
@@ -293,14 +313,20 @@ private:
 
     ObjectValue collection(int depth)
     {
-        ++pos; // <
         ObjectValue v;
         v.kind = ObjectValue::Kind::Collection;
+        collectionInto(v, depth);
+        return v;
+    }
+
+    void collectionInto(ObjectValue &v, int depth)
+    {
+        ++pos; // <
         for (;;) {
             skipBlank();
             if (peek() == QLatin1Char('>')) {
                 ++pos;
-                return v;
+                return;
             }
             const QString word = identifier();
             if (!is(word, "item"))
@@ -331,10 +357,12 @@ ObjectTextReadResult ReadObjectText(const QByteArray &bytes)
     Parser parser(text);
     ObjectTextReadResult result;
     try {
-        result.objects = parser.file();
+        parser.file();
+        result.objects = std::move(parser.objects);
         result.ok = true;
     } catch (const ParseError &e) {
         result.error = QStringLiteral("Line %1: %2").arg(e.line).arg(e.message);
+        result.partial = std::move(parser.objects);
     }
     return result;
 }

@@ -11,8 +11,14 @@
 #include "MainWindowTestEnv.h"
 #include "TestFiles.h"
 #include "filetypes/QNHighlighter.h"
+#include "app/CommandModule.h"
+#include "app/QNToolTipManager.h"
+#include "platform/Folders.h"
+#include "settings/AppXmlStorage.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -511,9 +517,121 @@ private slots:
             sub->showMaximized();
             QTRY_COMPARE(FWindow->windowTitle(), "Korvex - [" + name + "*]");
         }
+        QCOMPARE(FWindow->StatusText(4), QDir::toNativeSeparators(FDir.filePath(name)));
         FAnswers = {QMessageBox::No};
         EditorManager->CloseAll();
         QTRY_COMPARE(FWindow->windowTitle(), QStringLiteral("Korvex"));
+        // Nothing is left for the status bar to describe.
+        for (int panel = 0; panel < 5; ++panel)
+            QCOMPARE(FWindow->StatusText(panel), QString());
+    }
+
+    // Ctrl+= and Ctrl+- zoom like the keypad keys instead of typing; View > Line
+    // Numbers follows the theme's gutter. Both are stored in a copy of the theme
+    // in the user's data folder, and the choice of theme stays as it was.
+    void zoomKeysAndLineNumbers_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<int>("step");
+        QTest::newRow("Ctrl+=") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 1;
+        QTest::newRow("Ctrl+-") << QKeySequence(Qt::CTRL | Qt::Key_Minus) << -1;
+        QTest::newRow("Ctrl+Num +") << QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus) << 1;
+    }
+    void zoomKeysAndLineNumbers()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(int, step);
+        Korvex::Folders::SetProgramFolder(QStringLiteral(KORVEX_SOURCE_DATA));
+        const auto shippedData = qScopeGuard([] { Korvex::Folders::SetProgramFolder(QString()); });
+        windowWithOptions([](Korvex::TOptions &o) { o.App.Theme = QStringLiteral("Dark"); });
+        QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+        const QString userThemes = Korvex::Folders::DataFolder() + QStringLiteral("Themes");
+        const auto removeCopies = qScopeGuard([&] { QDir(userThemes).removeRecursively(); });
+        QCOMPARE(FileTypeModule->TH.Name, QStringLiteral("Dark"));
+        newDocuments(1);
+        control()->setFocus();
+        QTRY_VERIFY(control()->hasFocus());
+        const int size = FileTypeModule->TH.Font.Size();
+        QTest::keySequence(control(), key);
+        QCOMPARE(control()->text(), QString());
+        QCOMPARE(FileTypeModule->TH.Font.Size(), size + step);
+        QCOMPARE(ToQFont(FileTypeModule->TH.Font).pointSize(),
+                 int(control()->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, QsciScintillaBase::STYLE_DEFAULT)));
+
+        QAction *lineNumbers = FWindow->Command("acViewLineNumbers");
+        FWindow->UpdateCommands();
+        QVERIFY(lineNumbers->isChecked()); // the shipped Dark theme shows them
+        QVERIFY(control()->marginLineNumbers(0));
+        lineNumbers->trigger();
+        QVERIFY(!control()->marginLineNumbers(0));
+        QCOMPARE(control()->marginWidth(0), 0);
+        FWindow->UpdateCommands();
+        QVERIFY(!lineNumbers->isChecked());
+        QCOMPARE(FOptions->App.Theme, QStringLiteral("Dark"));
+
+        TQNSynEditTheme stored;
+        stored.FileName = userThemes + QStringLiteral("/Dark.cfg");
+        QCOMPARE(stored.LoadFromFile(), QString());
+        QVERIFY(!stored.LineNumbersShown());
+        QCOMPARE(stored.Font.Size(), size + step);
+        TQNSynEditTheme shipped;
+        shipped.FileName = FileTypeModule->ThemesFolder() + QStringLiteral("/Dark.cfg");
+        QCOMPARE(shipped.LoadFromFile(), QString());
+        QVERIFY(shipped.LineNumbersShown());
+        QCOMPARE(shipped.Font.Size(), size);
+    }
+
+    // Damaged settings, file types and mru.xml: each keeps what could be read and a
+    // numbered copy of the damage, the user hears of all of it in one notification,
+    // and leaving writes sound files again (mru.xml included).
+    void damagedFilesAreToldOnce()
+    {
+        Korvex::Folders::SetProgramFolder(QStringLiteral(KORVEX_SOURCE_DATA));
+        const auto shippedData = qScopeGuard([] { Korvex::Folders::SetProgramFolder(QString()); });
+        const QString data = Korvex::Folders::DataFolder();
+        const QStringList names{"options.xml", "mru.xml", "filetypes.cfg"};
+        const auto removeFiles = qScopeGuard([&] {
+            for (const QString &name : names)
+                for (const QString &suffix : {"", ".damaged", ".damaged.1"})
+                    QFile::remove(data + name + suffix);
+        });
+        const QByteArray options = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
+                                   "<App><AlwaysShowTabs>TRUE</AlwaysShowTabs></App><Print><MaxPages>12";
+        const QByteArray mru = "<MRU><Search><Text>one</Text></Sea";
+        QByteArray fileTypes = KorvexTest::ReadFile(QStringLiteral(KORVEX_SOURCE_DATA "/filetypes.cfg"));
+        fileTypes.truncate(fileTypes.indexOf("Name = 'Java'"));
+        KorvexTest::WriteFile(data + "options.xml", options);
+        KorvexTest::WriteFile(data + "options.xml.damaged", "an older damage");
+        KorvexTest::WriteFile(data + "mru.xml", mru);
+        KorvexTest::WriteFile(data + "filetypes.cfg", fileTypes);
+
+        windowWithOptions();
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+        QVERIFY(FOptions->App.AlwaysShowTabs());
+        QCOMPARE(FOptions->Print.MaxPages, Korvex::TOptions().Print.MaxPages); // "12" may be cut short
+        QCOMPARE(FWindow->Com()->asMRU()->ReadString("Search/Text"), QStringLiteral("one"));
+        QCOMPARE(FileTypeModule->FT.FindByFileName("/src/A.java")->Name, QStringLiteral("Java"));
+        QTRY_VERIFY(FWindow->ToolTips()->IsShown(0));
+        const QString told = FWindow->ToolTips()->Bubble(0)->findChild<QLabel *>("balloonText")->text();
+        for (const QString &copy : {"options.xml.damaged.1", "mru.xml.damaged", "filetypes.cfg.damaged"})
+            QVERIFY2(told.contains('"' + QDir::toNativeSeparators(data + copy) + '"'), qPrintable(told));
+        QCOMPARE(KorvexTest::ReadFile(data + "options.xml.damaged"), QByteArray("an older damage"));
+        QCOMPARE(KorvexTest::ReadFile(data + "options.xml.damaged.1"), options);
+        QCOMPARE(KorvexTest::ReadFile(data + "mru.xml.damaged"), mru);
+        QCOMPARE(KorvexTest::ReadFile(data + "filetypes.cfg.damaged"), fileTypes);
+
+        FWindow->Com()->asMRU()->WriteString("Search/Text", "two");
+        QVERIFY(FWindow->close());
+        for (const QString &name : {"options.xml", "mru.xml"}) {
+            Korvex::TAppXmlStorage written("Configuration");
+            written.SetFileName(data + name);
+            QVERIFY2(written.Reload(), qPrintable(name));
+        }
+        Korvex::TAppXmlStorage written("MRU");
+        written.SetFileName(data + "mru.xml");
+        QVERIFY(written.Reload());
+        QCOMPARE(written.ReadString("Search/Text"), QStringLiteral("two"));
+        QVERIFY(!QFile::exists(data + "mru.xml.damaged.1"));
     }
 };
 

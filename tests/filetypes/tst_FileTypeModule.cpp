@@ -3,6 +3,7 @@
 #include "filetypes/QNEditorHighlighting.h"
 #include "filetypes/QNHighlighter.h"
 #include "platform/Folders.h"
+#include "settings/uOptions.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,6 +30,19 @@ QAction *find(const QMenu &menu, const QString &caption)
         if (a->text() == caption)
             return a;
     return nullptr;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // A menu with the main window's two fixed entries.
@@ -204,6 +218,81 @@ private slots:
         QCOMPARE(m.FT.Current(), m.FT.GetDefault());
         m.SelectFileType("/src/main.cpp");
         QCOMPARE(m.FT.Current()->Name, QStringLiteral("C/C++"));
+    }
+
+    // Line numbers and font size are stored in the current theme; a shipped theme
+    // and the built-in one get a copy in the user's data folder that shadows them.
+    void themeChangesGoToTheUsersCopy()
+    {
+        QTemporaryDir data;
+        Korvex::Folders::SetDataFolder(data.path());
+        const QByteArray shippedDark = readAll(program.filePath("Themes/Dark.cfg"));
+        int size = 0;
+        {
+            TFileTypeModule m;
+            QMenu menu;
+            addFixed(menu);
+            m.SetUpTheme(&menu, "Dark");
+            QVERIFY(m.LineNumbersShown());
+            size = m.TH.Font.Size();
+            m.SetLineNumbersShown(false);
+            m.IncreaseFont();
+            QCOMPARE(m.TH.Font.Size(), size + 1);
+            QCOMPARE(readAll(program.filePath("Themes/Dark.cfg")), shippedDark);
+            QVERIFY(QFile::exists(data.filePath("Themes/Dark.cfg")));
+            m.BuildThemesMenu("Dark");
+            QCOMPARE(find(menu, "Dark")->toolTip(), data.filePath("Themes/Dark.cfg"));
+            QCOMPARE(menu.actions().size(), 7); // the copy shadows, it adds no entry
+
+            m.SelectTheme("Default");
+            QVERIFY(!m.LineNumbersShown());
+            m.SetLineNumbersShown(true);
+            QVERIFY(QFile::exists(data.filePath("Themes/Default.cfg")));
+        }
+        TFileTypeModule m;
+        m.SelectTheme("Dark");
+        QVERIFY(!m.LineNumbersShown());
+        QCOMPARE(m.TH.Font.Size(), size + 1);
+        m.SelectTheme("Default");
+        QVERIFY(m.LineNumbersShown());
+        QCOMPARE(m.TH.Color, clWindow); // still the built-in look, not Themes/Default.cfg
+    }
+
+    // A damaged file-type list is kept as a numbered copy and replaced by what could
+    // be read plus the shipped types; a damaged theme keeps the user's choice.
+    void damagedFilesAreKeptAndTold()
+    {
+        QTemporaryDir data;
+        Korvex::Folders::SetDataFolder(data.path());
+        Korvex::TOptions options;
+        Korvex::Options = &options;
+        const QByteArray shipped = readAll(program.filePath("filetypes.cfg"));
+        const QByteArray damaged = shipped.left(shipped.indexOf("Name = 'Java'") + 10);
+        QStringList told;
+        TFileTypeModule m;
+        m.OnDamaged = [&](const QString &text) { told << text; };
+        for (const QString &copy : {QStringLiteral(".damaged"), QStringLiteral(".damaged.1")}) {
+            QVERIFY(writeAll(data.filePath("filetypes.cfg"), damaged));
+            told.clear();
+            m.LoadFileTypes();
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.at(0).contains(data.filePath("filetypes.cfg") + copy + '"'), qPrintable(told.at(0)));
+            QCOMPARE(readAll(data.filePath("filetypes.cfg") + copy), damaged);
+            QCOMPARE(readAll(data.filePath("filetypes.cfg")), shipped); // nothing of the user's was lost here
+            QCOMPARE(m.FT.FindByFileName("/src/A.java")->Name, QStringLiteral("Java"));
+        }
+        QCOMPARE(readAll(data.filePath("filetypes.cfg.damaged")), damaged);
+
+        QVERIFY(writeAll(data.filePath("Themes/Soft.cfg"), readAll(program.filePath("Themes/Soft.cfg")).left(100)));
+        told.clear();
+        m.SelectTheme("Soft");
+        QCOMPARE(m.TH.Name, QStringLiteral("Default"));
+        QCOMPARE(options.App.Theme, QStringLiteral("Soft"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.at(0).contains(data.filePath("Themes/Soft.cfg")));
+        m.SelectTheme("Dark");
+        QCOMPARE(options.App.Theme, QStringLiteral("Dark"));
+        Korvex::Options = nullptr;
     }
 };
 

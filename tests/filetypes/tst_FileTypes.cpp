@@ -208,6 +208,66 @@ private slots:
         QCOMPARE(ft.Items.size(), 1);
     }
 
+    // A damaged list keeps the user's types read before the damage and takes the
+    // shipped types it no longer names from the shipped list.
+    void damagedListKeepsWhatWasRead_data()
+    {
+        QTest::addColumn<int>("damagedItem"); // the item the damage falls into
+        QTest::addColumn<bool>("garbage");    // garbage in place of the rest, else cut off
+        QTest::addColumn<int>("kept");
+        QTest::newRow("cut inside the fifth item") << 4 << false << 4;
+        QTest::newRow("cut before the first item") << 0 << false << 0;
+        QTest::newRow("garbage inside the fifth item") << 4 << true << 4;
+        QTest::newRow("cut inside the last item") << -1 << false << -1;
+    }
+    void damagedListKeepsWhatWasRead()
+    {
+        QFETCH(int, damagedItem);
+        QFETCH(bool, garbage);
+        QFETCH(int, kept);
+        const QString shippedPath = QStringLiteral(KORVEX_SOURCE_DATA "/filetypes.cfg");
+        TQNFileTypes shipped;
+        QCOMPARE(shipped.LoadFromFile(shippedPath), QString());
+        // The user's list: a type of their own, C/C++ with other tabs, Pascal removed.
+        TQNFileTypes user;
+        user.Items = shipped.Items;
+        user.Items.insert(1, type("Mine", "Mine|*.mine"));
+        user.Items[user.IndexOfName("C/C++")].TabWidth = 2;
+        QCOMPARE(user.IndexOfName("C/C++"), 3);
+        user.Items.removeAt(user.IndexOfName("Pascal"));
+        QByteArray text = user.SaveToBytes();
+        if (damagedItem < 0)
+            damagedItem = kept = int(user.Items.size()) - 1;
+        qsizetype at = -1;
+        for (int i = 0; i <= damagedItem; ++i)
+            at = text.indexOf("    item", at + 1);
+        at = text.indexOf("Name = '", at) + 9; // within the item's name
+        text = text.left(at) + (garbage ? QByteArray("@@ garbage\r\n") + text.mid(at + 30) : QByteArray());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("filetypes.cfg");
+        WriteFile(path, text);
+
+        TQNFileTypes ft;
+        bool loaded = false;
+        ft.OnLoaded = [&] { loaded = true; };
+        QVERIFY(ft.LoadFromFile(path, shippedPath).contains(QDir::toNativeSeparators(path)));
+        QVERIFY(loaded);
+        QCOMPARE(ft.RecoveredCount(), kept);
+        for (int i = 0; i < kept; ++i)
+            QCOMPARE(ft.Items.at(i), user.Items.at(i));
+        QStringList names;
+        for (const TFileTypeItem &item : std::as_const(ft.Items))
+            names << item.Name;
+        QCOMPARE(names.removeDuplicates(), 0);
+        for (const TFileTypeItem &item : std::as_const(shipped.Items))
+            QVERIFY2(ft.IndexOfName(item.Name) >= 0, qPrintable(item.Name));
+        // What the damage hid of the user's own list cannot come back.
+        QCOMPARE(ft.IndexOfName("Mine") >= 0, kept > 1);
+        QCOMPARE(ft.Items.size(), shipped.Items.size() + (kept > 1 ? 1 : 0));
+        QCOMPARE(ReadFile(path), text); // the reader leaves the file alone
+        QCOMPARE(ft.FindByFileName("/src/a.cpp")->TabWidth, kept > 3 ? 2 : 4);
+    }
+
     void emptyCollectionKeepsTheDefault()
     {
         QTemporaryDir dir;

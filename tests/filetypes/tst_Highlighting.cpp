@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTest>
 
 namespace {
@@ -215,6 +216,29 @@ private slots:
         QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE), long(QsciScintillaBase::CARETSTYLE_LINE));
         ApplyCaretShape(th, &ed, true);
         QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE), long(QsciScintillaBase::CARETSTYLE_BLOCK));
+    }
+
+    // A theme font stored by cell height gets the point size whose cell is that tall.
+    void cellHeightFonts_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("16 pixels") << 16;
+        QTest::newRow("21 pixels") << 21;
+        QTest::newRow("40 pixels") << 40;
+    }
+    void cellHeightFonts()
+    {
+        QFETCH(int, height);
+        TQNFont font;
+        font.Height = height;
+        const QFont f = ToQFont(font);
+        QVERIFY2(f.pointSize() > 1, qPrintable(QString::number(f.pointSize())));
+        QFont pixels = f;
+        pixels.setPixelSize(qRound(f.pointSizeF() * 96.0 / 72.0));
+        const QFontMetricsF metrics(pixels);
+        // Whole points (and hinted metrics) leave about a pixel either way.
+        QVERIFY2(qAbs(metrics.ascent() + metrics.descent() - height) <= 2.0,
+                 qPrintable(QStringLiteral("%1 pt, cell %2").arg(f.pointSize()).arg(metrics.ascent() + metrics.descent())));
     }
 
     void stylingFollowsEdits()

@@ -212,27 +212,113 @@ private slots:
 
     void fontSizeCommands()
     {
-        QTemporaryDir dir;
         TQNSynEditTheme th;
         QCOMPARE(th.Font.Size(), 10);
-        QVERIFY(th.StepFontSize(+1).ok);
+        QVERIFY(th.StepFontSize(+1));
         QCOMPARE(th.Font.Size(), 11);
-        QVERIFY(!QFile::exists("Default.cfg")); // the built-in theme is never written
-
-        th.FileName = dir.filePath("Mine.cfg");
-        QVERIFY(th.SaveToFile().ok);
+        QVERIFY(!QFile::exists("Default.cfg")); // stepping writes nothing by itself
         for (int i = 0; i < 40; ++i)
             th.StepFontSize(+1);
         QCOMPARE(th.Font.Size(), 30);
         QVERIFY(!th.CanIncreaseFont());
-        TQNSynEditTheme reread;
-        reread.FileName = th.FileName;
-        QCOMPARE(reread.LoadFromFile(), QString());
-        QCOMPARE(reread.Font.Size(), 30);
+        QVERIFY(!th.StepFontSize(+1));
         for (int i = 0; i < 40; ++i)
             th.StepFontSize(-1);
         QCOMPARE(th.Font.Size(), 8);
         QVERIFY(!th.CanDecreaseFont());
+    }
+
+    // A theme the user changes is written to the user's themes folder, never over
+    // the shipped file, and from then on that copy is the one loaded by its name.
+    void changesGoToTheUsersCopy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("shipped theme") << "Dark";
+        QTest::newRow("theme in a subfolder") << "More/Paper";
+        QTest::newRow("built-in theme") << "Default";
+    }
+    void changesGoToTheUsersCopy()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir program, user;
+        const QString shippedFile = program.filePath(name + ".cfg");
+        const QByteArray shipped = themeText("  Color = clBlack\r\n", {item("Comment", "clRed")});
+        if (name != "Default")
+            WriteFile(shippedFile, shipped);
+        TQNSynEditTheme th;
+        QCOMPARE(LoadThemeByName(th, program.path(), name, user.path()), name != "Default");
+        QVERIFY(!th.LineNumbersShown());
+        th.SetLineNumbersShown(true);
+        QVERIFY(th.StepFontSize(+2));
+        QVERIFY(th.SaveUserCopy(user.path()).ok);
+        QCOMPARE(th.Name, name);
+        QCOMPARE(th.FileName, user.filePath(name + ".cfg"));
+        if (name != "Default")
+            QCOMPARE(ReadFile(shippedFile), shipped);
+        QVERIFY(!QFile::exists(program.filePath("Default.cfg")));
+
+        TQNSynEditTheme again;
+        QVERIFY(LoadThemeByName(again, program.path(), name, user.path()));
+        QCOMPARE(again.Name, name);
+        QVERIFY(again.LineNumbersShown());
+        QCOMPARE(again.Font.Size(), 12);
+        QCOMPARE(again.Color, name == "Default" ? clWindow : clBlack);
+        // Without the user's folder the shipped theme (or the built-in one) is as it was.
+        TQNSynEditTheme original;
+        LoadThemeByName(original, program.path(), name);
+        QVERIFY(!original.LineNumbersShown());
+        QCOMPARE(original.Font.Size(), 10);
+
+        th.SetLineNumbersShown(false);
+        QVERIFY(!th.Gutter.Visible && !th.Gutter.ShowLineNumbers);
+    }
+
+    // A damaged theme file gives the built-in theme and names the file.
+    void damagedThemeNamesItsFile()
+    {
+        QTemporaryDir program, user;
+        WriteFile(program.filePath("Dark.cfg"), themeText("  Color = clBlack\r\n", {}).left(40));
+        WriteFile(user.filePath("Soft.cfg"), "object TQNSynEditTheme\r\n  Colour = 1\r\nend\r\n");
+        WriteFile(program.filePath("Soft.cfg"), themeText("  Color = clBlack\r\n", {}));
+        for (const QString name : {"Dark", "Soft"}) {
+            TQNSynEditTheme th;
+            th.Color = clRed;
+            QString damaged;
+            QVERIFY(!LoadThemeByName(th, program.path(), name, user.path(), &damaged));
+            QCOMPARE(th.Name, QStringLiteral("Default"));
+            QCOMPARE(th.Color, clWindow);
+            QCOMPARE(damaged, (name == "Dark" ? program : user).filePath(name + ".cfg"));
+        }
+        QString none;
+        TQNSynEditTheme th;
+        QVERIFY(!LoadThemeByName(th, program.path(), "Missing", user.path(), &none));
+        QVERIFY(none.isEmpty());
+    }
+
+    // A font stored by its cell height (positive Height) keeps a sensible size.
+    void fontHeights_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("points");
+        QTest::newRow("character height") << -13 << 10;
+        QTest::newRow("cell height") << 16 << 10;
+        QTest::newRow("large cell height") << 40 << 26;
+        QTest::newRow("no height") << 0 << 10;
+    }
+    void fontHeights()
+    {
+        QFETCH(int, height);
+        QFETCH(int, points);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("Cell.cfg"),
+                  themeText("  Font.Height = " + QByteArray::number(height) + "\r\n", {}));
+        TQNSynEditTheme th;
+        QVERIFY(LoadThemeByName(th, dir.path(), "Cell"));
+        QCOMPARE(th.Font.Height, height);
+        QCOMPARE(th.Font.Size(), points);
+        QVERIFY(th.CanIncreaseFont() && th.CanDecreaseFont());
+        QVERIFY(th.StepFontSize(+1));
+        QCOMPARE(th.Font.Size(), points + 1);
     }
 };
 

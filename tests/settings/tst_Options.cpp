@@ -246,7 +246,9 @@ private slots:
         QVERIFY(!storage.LoadError().isEmpty());
         TOptions o;
         o.LoadSettings(storage);
-        QCOMPARE(o.App.Theme, QString());
+        // What was read before the damage counts; the value cut short does not.
+        QCOMPARE(o.App.Theme, QStringLiteral("Blue"));
+        QCOMPARE(o.App.Language, 0);
 
         o.Explorer.SetFavoriteFolders({"/x"});
         QVERIFY(!o.SaveFavoriteFoldersForSync(storage));
@@ -257,9 +259,25 @@ private slots:
         QCOMPARE(ReadFile(path + ".damaged"), damaged);
         QVERIFY(storage.Reload());
         QCOMPARE(storage.ReadStringList("Explorer\\FavoriteFolders", QStringList()), QStringList{"/x"});
+        QCOMPARE(storage.ReadString("App\\Theme"), QStringLiteral("Blue"));
+
+        // A second damaged start keeps the first copy and adds a numbered one;
+        // reading the same damage again does not copy it twice.
+        const QByteArray second = Header + "<App><Theme>Green</Th";
+        WriteFile(path, second);
+        QVERIFY(!storage.Reload());
+        QVERIFY(storage.KeepDamagedCopy().ok);
+        QCOMPARE(storage.DamagedCopy(), path + ".damaged.1");
+        QVERIFY(!storage.Reload());
+        QVERIFY(storage.Flush().ok);
+        QCOMPARE(ReadFile(path + ".damaged"), damaged);
+        QCOMPARE(ReadFile(path + ".damaged.1"), second);
+        QVERIFY(!QFile::exists(path + ".damaged.2"));
     }
 
-    void everyTruncationIsHandled()
+    // A file cut anywhere gives every value either as written or as its default,
+    // never half a value ("10" of "1049"); cut after the last value, nothing is lost.
+    void everyTruncationKeepsWhatWasRead()
     {
         TOptions written;
         setEverything(written);
@@ -268,16 +286,34 @@ private slots:
         written.SaveSettings(storage);
         QVERIFY(storage.Flush().ok);
         const QByteArray full = ReadFile(dir.filePath("full.xml"));
+        const TOptions defaults;
         const QString cut = dir.filePath("cut.xml");
-        for (qsizetype n = 1; n < full.size(); n += 7) {
+        int restored = 0;
+        for (qsizetype n = 1; n < full.size(); n += 3) {
             WriteFile(cut, full.left(n));
             TAppXmlStorage damaged("Configuration");
             damaged.SetFileName(cut);
             QVERIFY(!damaged.Reload());
             TOptions o;
             o.LoadSettings(damaged);
-            QCOMPARE(o.App.Theme, QString());
+            QVERIFY(o.App.Theme == defaults.App.Theme || o.App.Theme == written.App.Theme);
+            QVERIFY2(o.App.Language == 0 || o.App.Language == 1049, qPrintable(QString::number(o.App.Language)));
+            QVERIFY(o.Print.MaxPages == defaults.Print.MaxPages || o.Print.MaxPages == 7);
+            QVERIFY(o.Editor.DateTimeFormat.isEmpty() || o.Editor.DateTimeFormat == written.Editor.DateTimeFormat);
+            QVERIFY(o.Spell.StdDictionary.isEmpty() || o.Spell.StdDictionary == written.Spell.StdDictionary);
+            const int now = int(o.App.Theme == written.App.Theme) + int(o.App.Language == 1049)
+                + int(o.Print.MaxPages == 7) + int(o.Spell.StdDictionary == written.Spell.StdDictionary);
+            QVERIFY(now >= restored); // a longer piece never knows less
+            restored = now;
         }
+        QCOMPARE(restored, 4);
+        WriteFile(cut, full.left(full.lastIndexOf("</")));
+        TAppXmlStorage nearlyWhole("Configuration");
+        nearlyWhole.SetFileName(cut);
+        QVERIFY(!nearlyWhole.Reload());
+        TOptions o;
+        o.LoadSettings(nearlyWhole);
+        compareEverything(o, written);
     }
 
     void readsOldFilesInTheAnsiCodepage()
