@@ -289,7 +289,8 @@ private slots:
         const TOptions defaults;
         const QString cut = dir.filePath("cut.xml");
         int restored = 0;
-        for (qsizetype n = 1; n < full.size(); n += 3) {
+        // Cuts end before the root's closing tag is whole: one after it leaves a sound file.
+        for (qsizetype n = 1; n < full.trimmed().size(); n += 3) {
             WriteFile(cut, full.left(n));
             TAppXmlStorage damaged("Configuration");
             damaged.SetFileName(cut);
