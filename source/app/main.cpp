@@ -20,7 +20,7 @@ using namespace Korvex;
 namespace {
 
 // KORVEX_STARTUP_BENCH=1: print the time from entering main() to the first shown
-// main window, then end (bench/startup).
+// main window, then end (the start-up tests run the program so).
 void ReportFirstShowAndQuit(const QElapsedTimer &since)
 {
     QTimer::singleShot(0, qApp, [since] {

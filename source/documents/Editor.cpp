@@ -28,7 +28,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEngineView>
 
 namespace {
 
@@ -387,13 +386,19 @@ bool TEditor::writePreviewFile()
 
 void TEditor::SetViewMode(TViewMode mode)
 {
+    QString error;
+    if (mode == TViewMode::vmBrowser && Form && !Form->Browser(&error)) {
+        // Without a viewer the document stays in the editor.
+        if (DocumentHost)
+            DocumentHost->ShowNotification(error);
+        return;
+    }
     FViewMode = mode;
     if (!Form)
         return;
     if (mode == TViewMode::vmBrowser) {
-        QWebEngineView *wb = Form->Browser();
         if (writePreviewFile())
-            wb->setUrl(QUrl::fromLocalFile(FPreviewFile));
+            Form->BrowserLoad(QUrl::fromLocalFile(FPreviewFile));
         Form->ShowBrowser(true);
     } else {
         Form->ShowBrowser(false);
@@ -405,20 +410,20 @@ void TEditor::SetViewMode(TViewMode mode)
 
 void TEditor::BrowseBack()
 {
-    if (Form && Form->WB)
-        Form->WB->back();
+    if (Form)
+        Form->BrowserBack();
 }
 
 void TEditor::BrowseForward()
 {
-    if (Form && Form->WB)
-        Form->WB->forward();
+    if (Form)
+        Form->BrowserForward();
 }
 
 void TEditor::BrowseHome()
 {
-    if (Form && Form->WB && !FPreviewFile.isEmpty())
-        Form->WB->setUrl(QUrl::fromLocalFile(FPreviewFile));
+    if (Form && !FPreviewFile.isEmpty())
+        Form->BrowserLoad(QUrl::fromLocalFile(FPreviewFile));
 }
 
 // ---- options, new document, loading

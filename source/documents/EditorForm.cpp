@@ -3,6 +3,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/Editor.h"
 #include "documents/EditorControl.h"
+#include "documents/HtmlPreview.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -10,8 +11,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStackedLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 TfrmEditor::TfrmEditor(QWidget *parent)
     : QWidget(parent)
@@ -51,22 +50,41 @@ TfrmEditor::TfrmEditor(QWidget *parent)
 
 TfrmEditor::~TfrmEditor() = default;
 
-QWebEngineView *TfrmEditor::Browser()
+QWidget *TfrmEditor::Browser(QString *error)
 {
     if (!WB) {
-        WB = new QWebEngineView(this);
+        IHtmlPreview *preview = Korvex::HtmlPreview(error);
+        if (!preview)
+            return nullptr;
+        WB = preview->CreateView(this);
         WB->setObjectName(QStringLiteral("WB"));
-        // Preview files are UTF-8 (they also carry the mark).
-        WB->settings()->setDefaultTextEncoding(QStringLiteral("utf-8"));
         FStack->addWidget(WB);
     }
     return WB;
 }
 
+void TfrmEditor::BrowserLoad(const QUrl &url)
+{
+    if (WB)
+        Korvex::HtmlPreview(nullptr)->Load(WB, url);
+}
+
+void TfrmEditor::BrowserBack()
+{
+    if (WB)
+        Korvex::HtmlPreview(nullptr)->Back(WB);
+}
+
+void TfrmEditor::BrowserForward()
+{
+    if (WB)
+        Korvex::HtmlPreview(nullptr)->Forward(WB);
+}
+
 void TfrmEditor::ShowBrowser(bool show)
 {
-    if (show) {
-        FStack->setCurrentWidget(Browser());
+    if (show && Browser()) {
+        FStack->setCurrentWidget(WB);
         setFocusProxy(WB);
         WB->setFocus();
     } else {

@@ -5,7 +5,7 @@
 class QMenu;
 class QMdiSubWindow;
 class QStackedLayout;
-class QWebEngineView;
+class QUrl;
 class TEditor;
 class TEditorControl;
 
@@ -19,13 +19,20 @@ public:
     ~TfrmEditor() override;
 
     TEditorControl *SE = nullptr;
-    // Created on the first preview: a web engine per document would cost memory for nothing.
-    QWebEngineView *WB = nullptr;
+    // The HTML viewer, created on the first preview: a web engine per document would
+    // cost memory for nothing.
+    QWidget *WB = nullptr;
     QMenu *popEditor = nullptr;
     TEditor *Editor = nullptr;
 
-    QWebEngineView *Browser();
+    // The viewer, made on the first call; nullptr when the preview cannot be loaded,
+    // with a message for the user in `error`.
+    QWidget *Browser(QString *error = nullptr);
     void ShowBrowser(bool show);
+    // The viewer's navigation; nothing while there is no viewer.
+    void BrowserLoad(const QUrl &url);
+    void BrowserBack();
+    void BrowserForward();
     // The sub-window of the document area that frames this window.
     QMdiSubWindow *SubWindow() const;
     // Frames this window in a sub-window of the document area, whose activation

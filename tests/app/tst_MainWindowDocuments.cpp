@@ -633,6 +633,34 @@ private slots:
         QCOMPARE(written.ReadString("Search/Text"), QStringLiteral("two"));
         QVERIFY(!QFile::exists(data + "mru.xml.damaged.1"));
     }
+
+    // The web engine stays out of the process until a document is first shown as a
+    // web page, and the preview then shows the page in the document window. No
+    // earlier test of this suite previews.
+    void previewLoadsWebEngineOnFirstUse()
+    {
+        const auto engineLoaded = [] {
+            return KorvexTest::ReadFile(QStringLiteral("/proc/self/maps")).contains("libQt6WebEngineCore");
+        };
+        const QString file = FDir.filePath(QStringLiteral("preview.html"));
+        KorvexTest::WriteFile(file, QString::fromUtf8("<title>Привет</title><p>мир</p>").toUtf8());
+        QVERIFY(EditorManager->OpenFile(file, 65001, false));
+        QVERIFY(!engineLoaded());
+
+        FWindow->UpdateCommands();
+        FWindow->Command(QStringLiteral("acViewAsHTML"))->trigger();
+        QCOMPARE(ActiveEditor->GetViewMode(), TViewMode::vmBrowser);
+        QVERIFY(engineLoaded());
+        QWidget *view = ActiveEditor->GetForm()->WB;
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("title").toString(), QString::fromUtf8("Привет"), 60000);
+
+        FWindow->UpdateCommands();
+        FWindow->Command(QStringLiteral("acViewAsText"))->trigger();
+        QTRY_VERIFY(!view->isVisible());
+        QVERIFY(control()->isVisible());
+    }
 };
 
 QTEST_MAIN(tst_MainWindowDocuments)

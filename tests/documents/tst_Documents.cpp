@@ -817,7 +817,8 @@ private slots:
         QFETCH(int, codepage);
         WriteFile(path("c.html"), content);
         QVERIFY(EditorManager->OpenFile(path("c.html"), codepage, false));
-        QWebEngineView *wb = active()->GetForm()->Browser();
+        auto *wb = qobject_cast<QWebEngineView *>(active()->GetForm()->Browser());
+        QVERIFY(wb);
         QSignalSpy loaded(wb, &QWebEngineView::loadFinished);
         ActiveEditor->SetViewMode(TViewMode::vmBrowser);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 60000);
