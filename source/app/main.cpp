@@ -6,6 +6,7 @@
 #include "documents/EditorFactory.h"
 #include "documents/EditorFactory.h"
 #include "documents/uEditAppIntfs.h"
+#include "encodings/Codepage.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char *argv[])
     TKorvexApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvex"));
     QApplication::setApplicationVersion(ProgramVersion());
+    // Probing the code pages loads ~100 converter modules: off the start-up path.
+    PrefetchCodepages();
 
     // Before the main window, in this order: the folders (the registry's current
     // user lives in the data folder), the document manager, the settings with

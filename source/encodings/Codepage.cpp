@@ -6,7 +6,10 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <iterator>
+#include <thread>
 #include <cstring>
 #include <iconv.h>
 
@@ -143,15 +146,38 @@ bool iconvSupports(const char *name)
     return true;
 }
 
-QList<TCodepageInfo> buildKnown()
+// Every row as it stands in the table, unprobed: cheap to make.
+const QList<TCodepageInfo> &allRows()
 {
-    QList<TCodepageInfo> list;
-    for (const CodepageRow &r : kRows) {
-        if (*r.iconvName && !iconvSupports(r.iconvName))
-            continue;
-        list.append({r.codepage, QByteArray(r.iconvName), QString::fromLatin1(r.description), r.singleByte});
+    static const QList<TCodepageInfo> rows = [] {
+        QList<TCodepageInfo> list;
+        for (const CodepageRow &r : kRows)
+            list.append({r.codepage, QByteArray(r.iconvName), QString::fromLatin1(r.description), r.singleByte});
+        return list;
+    }();
+    return rows;
+}
+
+// Opening a converter loads a C-library module, so each page is asked about once,
+// when it is first needed, not all at start-up. 0 unknown, 1 supported, -1 not.
+std::atomic<signed char> &supportState(qsizetype row)
+{
+    static std::atomic<signed char> states[std::size(kRows)] = {};
+    return states[row];
+}
+
+bool rowSupported(qsizetype row)
+{
+    const TCodepageInfo &info = allRows().at(row);
+    if (info.iconvName.isEmpty())
+        return true;
+    std::atomic<signed char> &state = supportState(row);
+    signed char known = state.load(std::memory_order_relaxed);
+    if (known == 0) {
+        known = iconvSupports(info.iconvName.constData()) ? 1 : -1;
+        state.store(known, std::memory_order_relaxed);
     }
-    return list;
+    return known > 0;
 }
 
 void appendUtf8(QByteArray &out, quint32 cp)
@@ -337,17 +363,41 @@ TEncodedBytes encodeIconv(QByteArrayView utf8, const char *name)
 
 const QList<TCodepageInfo> &KnownCodepages()
 {
-    static const QList<TCodepageInfo> known = buildKnown();
+    static const QList<TCodepageInfo> known = [] {
+        QList<TCodepageInfo> list;
+        for (qsizetype i = 0; i < allRows().size(); ++i) {
+            if (rowSupported(i))
+                list.append(allRows().at(i));
+        }
+        return list;
+    }();
     return known;
 }
 
 const TCodepageInfo *FindCodepage(int codepage)
 {
-    for (const TCodepageInfo &info : KnownCodepages()) {
-        if (info.codepage == codepage)
-            return &info;
+    const QList<TCodepageInfo> &rows = allRows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).codepage == codepage)
+            return rowSupported(i) ? &rows.at(i) : nullptr;
     }
     return nullptr;
+}
+
+void PrefetchCodepages()
+{
+    // Joined at exit: the probe must not outlive the C library's converter state.
+    struct TPrefetch {
+        std::thread worker;
+        ~TPrefetch()
+        {
+            if (worker.joinable())
+                worker.join();
+        }
+    };
+    static TPrefetch prefetch;
+    if (!prefetch.worker.joinable())
+        prefetch.worker = std::thread([] { KnownCodepages(); });
 }
 
 bool IsCodepageSupported(int codepage)

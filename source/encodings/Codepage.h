@@ -30,6 +30,9 @@ const QList<TCodepageInfo> &KnownCodepages();
 // Null when the code page is unknown or unsupported.
 const TCodepageInfo *FindCodepage(int codepage);
 bool IsCodepageSupported(int codepage);
+// Asks the C library about every code page on a worker thread, so that the first
+// KnownCodepages() on the interface thread finds the answer ready.
+void PrefetchCodepages();
 bool IsSingleByteCodepage(int codepage);
 
 // Decodes bytes of a code page to UTF-8. Single-byte pages decode losslessly:
