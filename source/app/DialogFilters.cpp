@@ -14,7 +14,10 @@ QString DialogNameFilter(const QString &typeFilter)
         const QString mask = part.trimmed();
         if (mask.isEmpty())
             break;
-        const QString pattern = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+        QString pattern = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+        // A type's mask sees the whole path ("*/Makefile"); the dialog matches bare names.
+        if (pattern.startsWith(QLatin1String("*/")) && pattern.size() > 2)
+            pattern = pattern.mid(2);
         if (!patterns.contains(pattern))
             patterns << pattern;
     }

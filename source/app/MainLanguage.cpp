@@ -6,6 +6,7 @@
 #include "app/QNToolTipManager.h"
 #include "app/Translation.h"
 #include "documents/uEditAppIntfs.h"
+#include "filetypes/FileTypeModule.h"
 #include "platform/Folders.h"
 
 #include <QAction>
@@ -87,8 +88,14 @@ void TfrmMain::SelectLanguage(int id)
     FCom->AppendMenuSuffixes();
     Korvex::MainOptions::SetLanguage(Korvex::TTranslation::CurrentId());
     setWindowTitle(QStringLiteral("Korvex"));
-    if (ActiveEditor)
-        ActiveEditor->UpdateStatus();
+    RebuildHighlightersMenu();
+    if (FileTypeModule)
+        FileTypeModule->UpdateHighlightChecks(ActiveEditor ? ActiveEditor->GetHighlighter() : nullptr);
+    // Captions ("noname1") and the status bar are the documents' own texts.
+    if (EditorManager)
+        for (int i = 0; i < EditorManager->GetCount(); ++i)
+            if (const auto editor = EditorManager->GetEditor(i))
+                editor->UpdateStatus();
 }
 
 // Every text a person sees in the window follows the current language; the

@@ -16,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
+#include "platform/Tr.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ QString TEditor::GetTitle() const
         return QFileInfo(FFileName).fileName();
     if (FUntitledNumber < 0 && DocumentHost)
         FUntitledNumber = DocumentHost->AllocateUntitledNumber();
-    return QStringLiteral("noname%1").arg(FUntitledNumber);
+    return Korvex::Tr("noname") + QString::number(FUntitledNumber);
 }
 
 int TEditor::GetImageIndex() const
@@ -336,20 +337,20 @@ void TEditor::RefreshStatusBar()
         code = byte.isEmpty() ? 0 : uchar(byte.at(0));
     }
     DocumentHost->SetStatusText(1, QString::asprintf("$%.2X (%.3u)", code, code));
-    QString format = Korvex::CodepageList().NameOf(FCodepage);
+    QString format = Korvex::Tr(Korvex::CodepageList().NameOf(FCodepage));
     if (FMixedBreaks) {
         // Named by the style new lines get.
         const QString style = FLineBreak == TLineBreak::lbCRLF ? QStringLiteral("CR LF")
             : FLineBreak == TLineBreak::lbLF                   ? QStringLiteral("LF")
                                                                : QStringLiteral("CR");
-        const QString mixed = QCoreApplication::translate("Korvex", "Mixed (%1)").arg(style);
+        const QString mixed = Korvex::Tr("Mixed (%1)").arg(style);
         format = format.isEmpty() ? mixed : format + QStringLiteral(", ") + mixed;
     }
     DocumentHost->SetStatusText(2, format);
     if (se->IsLargeFile())
-        DocumentHost->SetStatusText(3, QStringLiteral("Large file mode"));
+        DocumentHost->SetStatusText(3, Korvex::Tr("Large file mode"));
     else if (const TQNHighlighter *highlighter = GetHighlighter())
-        DocumentHost->SetStatusText(3, highlighter->LanguageName);
+        DocumentHost->SetStatusText(3, Korvex::Tr(highlighter->LanguageName));
     else
         DocumentHost->SetStatusText(3, QString());
     DocumentHost->SetStatusText(4, QDir::toNativeSeparators(FFileName));
@@ -508,7 +509,7 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
         return false;
     const QFileInfo target(fileName);
     if (target.exists() && !target.isWritable()) {
-        if (Korvex::TPromptService::Ask(Form, QStringLiteral("File is read-only. Continue?"),
+        if (Korvex::TPromptService::Ask(Form, Korvex::Tr("File is read-only. Continue?"),
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
             != QMessageBox::Yes)
             return false;
@@ -522,8 +523,8 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
         Korvex::EncodeTextForSave(control()->Utf8View(), codepage, Korvex::lbAsIs, bom);
     if (encoded.unrepresentable) {
         const QString question =
-            QStringLiteral("The text contains characters that code page %1 cannot represent; they will be "
-                           "replaced by \"?\". Save anyway?")
+            Korvex::Tr("The text contains characters that code page %1 cannot represent; they will be "
+                       "replaced by \"?\". Save anyway?")
                 .arg(codepage);
         if (Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
             != QMessageBox::Yes)
@@ -615,7 +616,7 @@ bool TEditor::AskSaveChanges()
     Activate();
     if (DocumentHost)
         DocumentHost->RestoreMinimizedDocument();
-    const QString question = QStringLiteral("Save changes to file \"%1\"?").arg(GetTitle());
+    const QString question = Korvex::Tr("Save changes to file \"%1\"?").arg(GetTitle());
     switch (Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return Save();

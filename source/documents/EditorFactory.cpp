@@ -8,6 +8,7 @@
 #include "encodings/Codepage.h"
 #include "platform/ReadableFile.h"
 #include "platform/SystemCodepage.h"
+#include "platform/Tr.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,7 +107,7 @@ bool TEditorFactory::OpenFile(const QString &fileName, TCodepage codepage, bool 
             if (index >= 0)
                 FEditors[index]->Activate();
             else if (DocumentHost)
-                DocumentHost->ShowNotification(QStringLiteral("File \"%1\" does not exist.").arg(name));
+                DocumentHost->ShowNotification(Korvex::Tr("File \"%1\" does not exist.").arg(name));
             return true;
         }
         const int open = IndexOfFile(name);

@@ -141,24 +141,27 @@ void TfrmEditor::AttachSubWindow(QMdiSubWindow *sub)
 void TfrmEditor::buildPopup()
 {
     // The entries are the main window's own commands; those not present in this
-    // build are left out.
+    // build are left out. A caption-only command ("...Menu") stands for its
+    // submenu, which the main window names "mi" and the rest of the name.
     popEditor = new QMenu(this);
     popEditor->setObjectName(QStringLiteral("popEditor"));
     const QStringList groups[] = {
         {QStringLiteral("acEditUndo"), QStringLiteral("acEditRedo")},
         {QStringLiteral("acEditCut"), QStringLiteral("acEditCopy"), QStringLiteral("acEditPaste")},
-        {QStringLiteral("acSearchFind"), QStringLiteral("acSearchReplace"), QStringLiteral("acSearchGoto")},
-        {QStringLiteral("miCalculate")},
-        {QStringLiteral("acFileOpenAtCaret")},
+        {QStringLiteral("acSearcFirst"), QStringLiteral("acSearchReplace"), QStringLiteral("acSearchGoto")},
+        {QStringLiteral("acCalcMenu")},
+        {QStringLiteral("acServiceOpenFile")},
     };
     QWidget *main = window();
     for (const QStringList &group : groups) {
         QList<QAction *> found;
         for (const QString &name : group) {
-            if (auto *action = main->findChild<QAction *>(name))
+            if (name.endsWith(QLatin1String("Menu"))) {
+                if (auto *menu = main->findChild<QMenu *>(QStringLiteral("mi") + name.mid(2)))
+                    found << menu->menuAction();
+            } else if (auto *action = main->findChild<QAction *>(name)) {
                 found << action;
-            else if (auto *menu = main->findChild<QMenu *>(name))
-                found << menu->menuAction();
+            }
         }
         if (found.isEmpty())
             continue;

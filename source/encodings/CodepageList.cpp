@@ -2,6 +2,7 @@
 
 #include "encodings/Codepage.h"
 #include "platform/SystemCodepage.h"
+#include "platform/Tr.h"
 
 #include <algorithm>
 
@@ -75,7 +76,8 @@ QList<TCodepageEntry> BuildEncodingChoices(const QStringList &userList, const TC
         userCodepages->clear();
     for (const QString &name : userList) {
         const int cp = list.CodepageOf(name);
-        choices.append({name, cp});
+        // Stored by the English name; shown in the chosen language.
+        choices.append({Tr(name), cp});
         if (userCodepages)
             userCodepages->append(cp);
     }

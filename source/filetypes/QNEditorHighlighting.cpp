@@ -4,21 +4,29 @@
 #include "filetypes/QNHighlighter.h"
 #include "filetypes/QNSynEditTheme.h"
 
+#include <Qsci/qscilexerbash.h>
 #include <Qsci/qscilexerbatch.h>
+#include <Qsci/qscilexercmake.h>
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexercsharp.h>
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexercustom.h>
+#include <Qsci/qscilexerdiff.h>
 #include <Qsci/qscilexerfortran.h>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerjava.h>
 #include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qscilexerjson.h>
+#include <Qsci/qscilexerlua.h>
+#include <Qsci/qscilexermakefile.h>
+#include <Qsci/qscilexermarkdown.h>
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qscilexerperl.h>
 #include <Qsci/qscilexerproperties.h>
 #include <Qsci/qscilexerpython.h>
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qscilexerxml.h>
+#include <Qsci/qscilexeryaml.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -86,7 +94,8 @@ class TQNNamedLexer : public QsciLexer
 {
 public:
     TQNNamedLexer(TQNHighlighter *h, QObject *parent)
-        : QsciLexer(parent), h(h), language_(h->LanguageName.toUtf8()), lexer_(h->ScintillaLexer), keywords_(h->Keywords)
+        : QsciLexer(parent), h(h), language_(h->LanguageName.toUtf8()), lexer_(h->ScintillaLexer), keywords_(h->Keywords),
+          properties_(h->LexerProperties)
     {
     }
     const char *language() const override { return language_.constData(); }
@@ -96,12 +105,18 @@ public:
     {
         return set >= 1 && set <= keywords_.size() ? keywords_.at(set - 1).constData() : nullptr;
     }
+    void refreshProperties() override
+    {
+        for (const auto &p : std::as_const(properties_))
+            emit propertyChanged(p.first.constData(), p.second.constData());
+    }
 
 private:
     QPointer<TQNHighlighter> h;
     QByteArray language_;
     QByteArray lexer_;
     QList<QByteArray> keywords_;
+    QList<QPair<QByteArray, QByteArray>> properties_;
 };
 
 // Resource scripts: the C lexer (comments, strings, "#include") with resource keywords.
@@ -348,6 +363,14 @@ QsciLexer *CreateLexer(TQNHighlighter *h, QObject *parent)
     case TLexerKind::Named: return new TQNNamedLexer(h, parent);
     case TLexerKind::Dfm: return new TQNLineLexer(h, &LexDfmLine, parent);
     case TLexerKind::Msg: return new TQNLineLexer(h, &LexMsgLine, parent);
+    case TLexerKind::Bash: return new QsciLexerBash(parent);
+    case TLexerKind::Makefile: return new QsciLexerMakefile(parent);
+    case TLexerKind::CMake: return new QsciLexerCMake(parent);
+    case TLexerKind::Markdown: return new QsciLexerMarkdown(parent);
+    case TLexerKind::Json: return new QsciLexerJSON(parent);
+    case TLexerKind::Yaml: return new QsciLexerYAML(parent);
+    case TLexerKind::Diff: return new QsciLexerDiff(parent);
+    case TLexerKind::Lua: return new QsciLexerLua(parent);
     }
     return nullptr;
 }

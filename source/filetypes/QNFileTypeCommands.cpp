@@ -40,13 +40,15 @@ bool CanShowFileTypeHelp(const TFileTypeItem *type)
 
 QString HelpKeyword(QsciScintilla *editor)
 {
-    int line = 0, index = 0;
-    editor->getCursorPosition(&line, &index);
-    const QString text = editor->text(line);
-    // The control counts positions in bytes of UTF-8; the line is text.
-    const QByteArray bytes = text.toUtf8();
-    const int charIndex = int(QString::fromUtf8(bytes.left(index)).size());
-    return WordAt(text, charIndex);
+    // The caret as a byte position of the control's UTF-8 text: its character
+    // index counts code points, which a QString index does not.
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
+    const long start = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    const QByteArray bytes = editor->bytes(int(start), int(end)).left(end - start);
+    const QString before = QString::fromUtf8(bytes.left(caret - start));
+    return WordAt(QString::fromUtf8(bytes), int(before.size()));
 }
 
 bool ShowFileTypeHelp(QsciScintilla *editor, const TFileTypeItem &type)

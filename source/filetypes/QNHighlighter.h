@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 // Which lexer colours a highlighter's text in the editor control.
@@ -29,6 +30,14 @@ enum class TLexerKind {
     Named, // a Scintilla lexer chosen by name (TQNHighlighter::ScintillaLexer)
     Dfm,   // our own lexer for form files
     Msg,   // our own lexer for highlighter-generator grammar files
+    Bash,
+    Makefile,
+    CMake,
+    Markdown,
+    Json,
+    Yaml,
+    Diff,
+    Lua,
 };
 
 // A named attribute of a highlighter and the lexer styles it colours.
@@ -53,6 +62,8 @@ public:
     TLexerKind Lexer;
     QByteArray ScintillaLexer;     // for TLexerKind::Named
     QList<QByteArray> Keywords;    // keyword sets 0.. for lexers that take ours
+    // Settings of a lexer chosen by name ("lexer.cpp.backquoted.strings" = "1").
+    QList<QPair<QByteArray, QByteArray>> LexerProperties;
     QByteArray WordChars;          // characters of words; empty: the lexer's own
     QList<THighlighterAttribute> Attributes;
 

@@ -12,6 +12,9 @@ namespace {
 struct AttrDef {
     const char *name;
     std::initializer_list<int> styles;
+    // The look of a name the built-in theme does not list.
+    TColor fg = clNone;
+    int style = 0;
 };
 
 TQNHighlighter *make(QObject *parent, const char *language, TLexerKind kind, std::initializer_list<AttrDef> attrs)
@@ -22,6 +25,8 @@ TQNHighlighter *make(QObject *parent, const char *language, TLexerKind kind, std
         THighlighterAttribute a;
         a.Name = QString::fromLatin1(d.name);
         a.Styles = QList<int>(d.styles);
+        a.Foreground = d.fg;
+        a.Style = d.style;
         // Each attribute starts with the built-in theme's look for its name.
         for (const TQNAttributeItem &item : defaults)
             if (item.Name == a.Name) {
@@ -99,6 +104,21 @@ const char kRCKeywords[] =
     "NOT POPUP PRELOAD PRODUCTVERSION PURE PUSHBOX PUSHBUTTON RADIOBUTTON RCDATA RTEXT SCROLLBAR SEPARATOR SHIFT "
     "STATE3 STRINGTABLE STYLE TEXTINCLUDE VALUE VERSION VERSIONINFO VIRTKEY";
 
+const char kRustKeywords[] =
+    "abstract as async await become box break const continue crate do dyn else enum extern false final fn for if "
+    "impl in let loop macro match mod move mut override priv pub ref return self Self static struct super trait "
+    "true try type typeof union unsafe unsized use virtual where while yield";
+const char kRustTypes[] =
+    "bool char f32 f64 i8 i16 i32 i64 i128 isize str u8 u16 u32 u64 u128 usize Box Option Result String Vec";
+
+const char kGoKeywords[] =
+    "break case chan const continue default defer else fallthrough for func go goto if import interface map "
+    "package range return select struct switch type var";
+const char kGoPredeclared[] =
+    "any append bool byte cap clear close comparable complex complex128 complex64 copy delete error false float32 "
+    "float64 imag int int16 int32 int64 int8 iota len make max min new nil panic print println real recover rune "
+    "string true uint uint16 uint32 uint64 uint8 uintptr";
+
 // Printable ASCII, DEL and (through the control's own Unicode classes) Cyrillic letters.
 QByteArray generalWordChars()
 {
@@ -106,6 +126,56 @@ QByteArray generalWordChars()
     for (int c = '!'; c <= 0x7F; ++c)
         chars.append(char(c));
     return chars;
+}
+
+// Languages of the free-software desktop, after the original set so that its
+// names and order stay as they were.
+void appendFreeSoftwareHighlighters(QObject *parent, QList<TQNHighlighter *> &list)
+{
+    using K = TLexerKind;
+    list << make(parent, "Shell Script", K::Bash,
+                 {{"Space", {0}}, {"Syntax Error", {1}}, {"Comment", {2}}, {"Number", {3}}, {"Reserved Word", {4}},
+                  {"String", {5, 6, 11, 12, 13}}, {"Symbol", {7}}, {"Identifier", {8}}, {"Variable", {9, 10}}});
+    list << make(parent, "Makefile", K::Makefile,
+                 {{"Space", {0}}, {"Comment", {1}}, {"Preprocessor", {2}}, {"Variable", {3}}, {"Symbol", {4}},
+                  {"Key", {5}}, {"Syntax Error", {9}}});
+    list << make(parent, "CMake", K::CMake,
+                 {{"Space", {0}}, {"Comment", {1}}, {"String", {2, 3, 4}}, {"Function", {5}}, {"Key", {6}},
+                  {"Variable", {7, 13}}, {"Reserved Word", {8, 9, 10, 11, 12}}, {"Number", {14}}});
+    list << make(parent, "Markdown", K::Markdown,
+                 {{"Text", {0}}, {"Symbol", {1, 12, 13, 14, 17}}, {"Key", {2, 3}}, {"Documentation", {4, 5}},
+                  {"Section", {6, 7, 8, 9, 10, 11}}, {"Comment", {15}}, {"Value", {18}}, {"String", {19, 20, 21}}});
+    list << make(parent, "JSON", K::Json,
+                 {{"Space", {0}}, {"Number", {1}}, {"String", {2, 5}}, {"Property", {4}}, {"Comment", {6, 7}},
+                  {"Symbol", {8}}, {"Value", {9, 10}}, {"Reserved Word", {11, 12}}, {"Syntax Error", {3, 13}}});
+    list << make(parent, "YAML", K::Yaml,
+                 {{"Text", {0}}, {"Comment", {1}}, {"Key", {2}}, {"Reserved Word", {3}}, {"Number", {4}},
+                  {"Variable", {5}}, {"Section", {6}}, {"Symbol", {7, 9}}, {"Syntax Error", {8}}});
+    list << make(parent, "Diff", K::Diff,
+                 {{"Text", {0}}, {"Comment", {1}}, {"Reserved Word", {2}}, {"Section", {3}}, {"Directive", {4}},
+                  {"Removed Line", {5, 10, 11}, clRed}, {"Added Line", {6, 8, 9}, clGreen},
+                  {"Changed Line", {7}, clNavy}});
+    list << make(parent, "Lua", K::Lua,
+                 {{"Space", {0}}, {"Comment", {1, 2}}, {"Number", {4}}, {"Reserved Word", {5}},
+                  {"String", {6, 7, 8, 12}}, {"Preprocessor", {9}}, {"Symbol", {10}}, {"Identifier", {11, 20}},
+                  {"Function", {13, 14, 15}}});
+    TQNHighlighter *rust = make(parent, "Rust", K::Named,
+                                {{"Space", {0}}, {"Comment", {1, 2}}, {"Documentation", {3, 4}}, {"Number", {5}},
+                                 {"Reserved Word", {6}}, {"Data Type", {7}}, {"String", {13, 14, 21, 22}},
+                                 {"Character", {15, 23}}, {"Symbol", {16}}, {"Identifier", {17}},
+                                 {"Variable", {18}}, {"Preprocessor", {19}}, {"Syntax Error", {20}}});
+    rust->ScintillaLexer = "rust";
+    rust->Keywords = {kRustKeywords, kRustTypes};
+    list << rust;
+    // The C family's lexer, with Go's words and its back-quoted raw strings.
+    TQNHighlighter *go = make(parent, "Go", K::Named,
+                              {{"Space", {0}}, {"Comment", {1, 2, 3, 15, 17, 18}}, {"Number", {4}},
+                               {"Reserved Word", {5}}, {"Data Type", {16}}, {"String", {6, 12, 20}},
+                               {"Character", {7}}, {"Symbol", {10}}, {"Identifier", {11}}});
+    go->ScintillaLexer = "cpp";
+    go->Keywords = {kGoKeywords, kGoPredeclared};
+    go->LexerProperties = {{"lexer.cpp.backquoted.strings", "1"}};
+    list << go;
 }
 
 } // namespace
@@ -221,5 +291,6 @@ QList<TQNHighlighter *> CreateHighlighters(QObject *parent)
                                {"Symbol", {10}}});
     rc->Keywords = {kRCKeywords};
     list << rc;
+    appendFreeSoftwareHighlighters(parent, list);
     return list;
 }

@@ -1,5 +1,7 @@
 #include "filetypes/QNMasks.h"
 
+#include "platform/Tr.h"
+
 #include <QStringList>
 
 namespace {
@@ -14,7 +16,7 @@ struct MaskPart {
 
 QString invalidMask(const QString &mask, int position)
 {
-    return QStringLiteral("'%1' is an invalid mask at (%2)").arg(mask).arg(position);
+    return Korvex::Tr("'%1' is an invalid mask at (%2)").arg(mask).arg(position);
 }
 
 // Parses a mask; returns an error text for an unclosed set. Positions in the

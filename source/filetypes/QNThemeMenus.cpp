@@ -2,6 +2,7 @@
 
 #include "filetypes/QNHighlighter.h"
 #include "filetypes/QNHighlighters.h"
+#include "platform/Tr.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,6 +15,8 @@
 namespace {
 
 const char kThemeNameProperty[] = "kxThemeName";
+// The language name behind an entry, whose caption follows the chosen language.
+const char kHighlighterNameProperty[] = "kxHighlighterName";
 
 void clearAfterFixed(QMenu *menu)
 {
@@ -25,11 +28,6 @@ void clearAfterFixed(QMenu *menu)
         else if (QMenu *sub = actions.at(i)->menu(); sub && sub->parent() == menu)
             delete sub;
     }
-}
-
-QString plainCaption(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
 }
 
 // The folders are searched in order: a theme or subfolder name found in an
@@ -114,7 +112,8 @@ void BuildHighlightMenu(QMenu *menu, const TQNHighlighters &registry,
     for (const auto &entry : registry.List) {
         if (entry.second == registry.Default)
             continue;
-        QAction *a = menu->addAction(entry.first);
+        QAction *a = menu->addAction(Korvex::Tr(entry.first));
+        a->setProperty(kHighlighterNameProperty, entry.first);
         a->setCheckable(true);
         TQNHighlighter *h = entry.second;
         QObject::connect(a, &QAction::triggered, menu, [select, h] { select(h); });
@@ -134,6 +133,6 @@ void UpdateHighlightMenuChecks(QMenu *menu, const TQNHighlighters &registry, con
         if (i == 0)
             a->setChecked(general);
         else
-            a->setChecked(!general && plainCaption(a->text()) == current->LanguageName);
+            a->setChecked(!general && a->property(kHighlighterNameProperty).toString() == current->LanguageName);
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Tr.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,7 @@ QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); 
 
 WriteResult failure(const QString &path, int err)
 {
-    return {false, QStringLiteral("Cannot write file \"%1\": %2").arg(QDir::toNativeSeparators(path), errnoText(err))};
+    return {false, Tr("Cannot write file \"%1\": %2").arg(QDir::toNativeSeparators(path), errnoText(err))};
 }
 
 // Follows symbolic links, so that saving through a link updates its target.

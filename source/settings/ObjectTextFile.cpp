@@ -1,5 +1,6 @@
 #include "settings/ObjectTextFile.h"
 
+#include "platform/Tr.h"
 #include "settings/ObjectTextWriter.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ ObjectTextReadResult ReadObjectFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ObjectTextReadResult result;
-        result.error = QStringLiteral("Cannot open file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        result.error = Korvex::Tr("Cannot open file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return result;
     }
     return ReadObjectText(file.readAll());

@@ -68,6 +68,8 @@ private slots:
         QTest::newRow("own list replaces the shown one")
             << "C/C++ Files (*.c;*.h)|*.c;*.cpp;*.h" << "C/C++ Files (*.c *.cpp *.h)";
         QTest::newRow("no shown list") << "Makefiles|Makefile;*.mk" << "Makefiles (Makefile *.mk)";
+        QTest::newRow("name in any folder") << "Makefiles (*.mk)|*.mk;*/Makefile;*/GNUmakefile"
+                                            << "Makefiles (*.mk Makefile GNUmakefile)";
         QTest::newRow("masks end at an empty one") << "Web (*.htm)|*.htm;;*.html" << "Web (*.htm)";
         QTest::newRow("no description") << "*.txt;*.log" << "*.txt;*.log (*.txt *.log)";
         QTest::newRow("no masks: every file") << "Nothing|" << "Nothing (*)";

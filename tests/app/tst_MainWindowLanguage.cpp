@@ -1,7 +1,12 @@
 #include "app/CommandModule.h"
 #include "app/MainForm.h"
+#include "app/QNToolTipManager.h"
 #include "app/Actions.h"
 #include "app/Translation.h"
+#include "documents/EditorFactory.h"
+#include "documents/PromptService.h"
+#include "documents/uEditAppIntfs.h"
+#include "filetypes/FileTypeModule.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
 #include "MainWindowTestEnv.h"
@@ -11,7 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTabBar>
 #include <QToolBar>
+
+#include <Qsci/qsciscintilla.h>
 
 // View > Language on the real main window: the shipped Russian file, a partly
 // damaged file and a broken one in the program's Language folder.
@@ -156,6 +164,50 @@ private slots:
         QCOMPARE(checkedLanguages(window), QList<int>{1033});
         QCOMPARE(FOptions.App.Language, 1033);
         QCOMPARE(visibleTexts(window), english);
+    }
+
+    // What documents and file types say follows the language too: a question, a
+    // notification, the status bar, untitled names and the Highlight menu.
+    void documentTextsFollowTheLanguage()
+    {
+        FOptions.App.Language = 0;
+        EditorManager = std::make_shared<TEditorFactory>();
+        QStringList questions;
+        Korvex::TPromptService::SetAnswerer([&](const QString &text, QMessageBox::StandardButtons, QMessageBox::Icon) {
+            questions << text;
+            return QMessageBox::No;
+        });
+        {
+            TfrmMain window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(EditorManager->OpenFileAuto(QString()));
+            window.SelectLanguage(1049);
+            QCOMPARE(window.Tabs()->tabText(0), QStringLiteral("безымянный1"));
+            QCOMPARE(window.StatusText(3), QStringLiteral("Общий"));
+            QStringList highlighters;
+            for (QAction *entry : window.findChild<QMenu *>("miViewHighlightersMenu")->actions())
+                highlighters << entry->text();
+            QVERIFY2(highlighters.contains(QStringLiteral("Ассемблер x86")), qPrintable(highlighters.join('|')));
+
+            TFileTypeItem broken = TQNFileTypes::DefaultItem();
+            broken.Name = QStringLiteral("Broken");
+            broken.Filter = QStringLiteral("Broken|*.[ch");
+            FileTypeModule->FT.Items << broken;
+            window.SelectFileType(QStringLiteral("/home/u/a.c"));
+            QCOMPARE(window.ToolTips()->Item(0).Text, QStringLiteral("'*.[ch' — недопустимая маска (позиция 6)"));
+
+            ActiveEditor->GetEditControl()->insert(QStringLiteral("x"));
+            QVERIFY(ActiveEditor->AskSaveChanges());
+            QCOMPARE(questions, QStringList{QStringLiteral("Сохранить изменения в файле «безымянный1»?")});
+
+            window.SelectLanguage(1033);
+            QCOMPARE(window.Tabs()->tabText(0), QStringLiteral("noname1*"));
+            QCOMPARE(window.StatusText(3), QStringLiteral("General"));
+            EditorManager->CloseAll();
+        }
+        Korvex::TPromptService::SetAnswerer({});
+        ReleaseGlobalReferences();
     }
 
     // A partly damaged file gives what it holds; a file gone since the menu was

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMap>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -781,6 +782,35 @@ private slots:
         se->getCursorPosition(&line, &index);
         QCOMPARE(line, 1);
         QCOMPARE(index, 3);
+    }
+
+    // The context menu shows the main window's commands under the names the
+    // command set gives them; the Calculate entry is the submenu itself.
+    void contextMenuTakesTheWindowCommands()
+    {
+        QWidget *main = &FHost->Area;
+        const QStringList commands{"acEditUndo",   "acEditRedo",      "acEditCut",    "acEditCopy",       "acEditPaste",
+                                   "acSearcFirst", "acSearchReplace", "acSearchGoto", "acServiceOpenFile"};
+        for (const QString &name : commands)
+            (new QAction(name, main))->setObjectName(name);
+        (new QAction(QStringLiteral("&Calculate"), main))->setObjectName(QStringLiteral("acCalcMenu"));
+        auto *calculate = new QMenu(QStringLiteral("&Calculate"), main);
+        calculate->setObjectName(QStringLiteral("miCalcMenu"));
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        QsciScintilla *se = ActiveEditor->GetEditControl();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), se->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(se->viewport(), &event);
+        QMenu *popup = ActiveEditor->GetForm()->popEditor;
+        QVERIFY(popup);
+        QStringList entries;
+        for (QAction *entry : popup->actions())
+            entries << (entry->isSeparator() ? QStringLiteral("-")
+                        : entry->menu()      ? entry->menu()->objectName()
+                                             : entry->objectName());
+        popup->close();
+        QCOMPARE(entries, (QStringList{"acEditUndo", "acEditRedo", "-", "acEditCut", "acEditCopy", "acEditPaste", "-",
+                                       "acSearcFirst", "acSearchReplace", "acSearchGoto", "-", "miCalcMenu", "-",
+                                       "acServiceOpenFile"}));
     }
 
     void htmlPreviewFile()

@@ -143,7 +143,7 @@ private slots:
         QMenu menu;
         addFixed(menu);
         m.SetHighlightMenu(&menu);
-        QCOMPARE(menu.actions().size(), 2 + 22);
+        QCOMPARE(menu.actions().size(), 2 + m.HL.List.size() - 1); // every highlighter but General
         QVERIFY(!find(menu, "General"));
         QCOMPARE(menu.actions().at(2)->text(), QStringLiteral("C#"));
         m.UpdateHighlightChecks(m.HL.FindByName("Python"));

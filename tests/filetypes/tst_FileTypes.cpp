@@ -179,6 +179,53 @@ private slots:
         QCOMPARE(ft.FindByFileName("/home/u/unknown.zzz")->Name, QStringLiteral("Default"));
     }
 
+    // The shipped list picks the type of what people edit on this desktop by the
+    // file's name, wherever it lies; near misses keep their old type.
+    void shippedTypesByName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("highlighter");
+        QTest::newRow("sh") << "/home/u/bin/build.sh" << "Shell Script" << "Shell Script";
+        QTest::newRow("bash") << "/home/u/setup.BASH" << "Shell Script" << "Shell Script";
+        QTest::newRow("Makefile") << "/home/u/src/Makefile" << "Makefile" << "Makefile";
+        QTest::newRow("makefile") << "/home/u/src/makefile" << "Makefile" << "Makefile";
+        QTest::newRow("GNUmakefile") << "/home/u/src/GNUmakefile" << "Makefile" << "Makefile";
+        QTest::newRow("mk") << "/home/u/src/rules.mk" << "Makefile" << "Makefile";
+        QTest::newRow("not a makefile") << "/home/u/src/myMakefile" << "Default" << "General";
+        QTest::newRow("CMakeLists.txt before text") << "/home/u/src/CMakeLists.txt" << "CMake" << "CMake";
+        QTest::newRow("cmake module") << "/home/u/src/cmake/FindX.cmake" << "CMake" << "CMake";
+        QTest::newRow("other txt") << "/home/u/src/OtherLists.txt" << "Text" << "General";
+        QTest::newRow("md") << "/home/u/README.md" << "Markdown" << "Markdown";
+        QTest::newRow("markdown") << "/home/u/notes.markdown" << "Markdown" << "Markdown";
+        QTest::newRow("json") << "/home/u/package.json" << "JSON" << "JSON";
+        QTest::newRow("yml") << "/home/u/.gitlab-ci.yml" << "YAML" << "YAML";
+        QTest::newRow("yaml") << "/home/u/config.yaml" << "YAML" << "YAML";
+        QTest::newRow("diff") << "/home/u/fix.diff" << "Diff" << "Diff";
+        QTest::newRow("patch") << "/home/u/0001-fix.patch" << "Diff" << "Diff";
+        QTest::newRow("lua") << "/home/u/init.lua" << "Lua" << "Lua";
+        QTest::newRow("rust") << "/home/u/src/main.rs" << "Rust" << "Rust";
+        QTest::newRow("go") << "/home/u/main.go" << "Go" << "Go";
+        QTest::newRow("c stays c") << "/home/u/main.c" << "C/C++" << "C/C++";
+    }
+    void shippedTypesByName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, type);
+        QFETCH(QString, highlighter);
+        TQNFileTypes ft;
+        ft.LoadFromFile(QStringLiteral(KORVEX_SOURCE_DATA "/filetypes.cfg"));
+        QString error;
+        const TFileTypeItem *found = ft.FindByFileName(path, &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(found->Name, type);
+        QCOMPARE(found->Highlighter, highlighter);
+        QObject owner;
+        TQNHighlighters hl;
+        hl.RegisterAll(CreateHighlighters(&owner));
+        QCOMPARE(hl.FindByName(highlighter)->LanguageName, highlighter);
+    }
+
     void loadFailuresGiveTheDefaultList_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -215,9 +262,9 @@ private slots:
         QTest::addColumn<int>("damagedItem"); // the item the damage falls into
         QTest::addColumn<bool>("garbage");    // garbage in place of the rest, else cut off
         QTest::addColumn<int>("kept");
-        QTest::newRow("cut inside the fifth item") << 4 << false << 4;
+        QTest::newRow("cut inside the sixth item") << 5 << false << 5;
         QTest::newRow("cut before the first item") << 0 << false << 0;
-        QTest::newRow("garbage inside the fifth item") << 4 << true << 4;
+        QTest::newRow("garbage inside the sixth item") << 5 << true << 5;
         QTest::newRow("cut inside the last item") << -1 << false << -1;
     }
     void damagedListKeepsWhatWasRead()
@@ -233,7 +280,7 @@ private slots:
         user.Items = shipped.Items;
         user.Items.insert(1, type("Mine", "Mine|*.mine"));
         user.Items[user.IndexOfName("C/C++")].TabWidth = 2;
-        QCOMPARE(user.IndexOfName("C/C++"), 3);
+        QCOMPARE(user.IndexOfName("C/C++"), 4); // after Default, Mine, CMake, Text
         user.Items.removeAt(user.IndexOfName("Pascal"));
         QByteArray text = user.SaveToBytes();
         if (damagedItem < 0)
@@ -265,7 +312,7 @@ private slots:
         QCOMPARE(ft.IndexOfName("Mine") >= 0, kept > 1);
         QCOMPARE(ft.Items.size(), shipped.Items.size() + (kept > 1 ? 1 : 0));
         QCOMPARE(ReadFile(path), text); // the reader leaves the file alone
-        QCOMPARE(ft.FindByFileName("/src/a.cpp")->TabWidth, kept > 3 ? 2 : 4);
+        QCOMPARE(ft.FindByFileName("/src/a.cpp")->TabWidth, kept > 4 ? 2 : 4);
     }
 
     void emptyCollectionKeepsTheDefault()

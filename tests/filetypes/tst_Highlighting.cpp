@@ -114,6 +114,35 @@ private slots:
         row("Resource", "#include \"res.h\"\nIDD_MAIN DIALOG 0, 0, 100, 50\nBEGIN // c\nEND\n",
             {{"#include", "Directive"}, {"DIALOG", "Reserved Word"}, {"BEGIN", "Reserved Word"}, {"// c", "Comment"},
              {"100", "Number"}, {"IDD_MAIN", "Identifier"}});
+        row("Shell Script", "#!/bin/sh\n# c\nif [ -n $HOME ]; then echo 'a' 42; fi\n",
+            {{"# c", "Comment"}, {"if", "Reserved Word"}, {"$HOME", "Variable"}, {"'a'", "String"},
+             {"42", "Number"}});
+        row("Makefile", "# c\nCC = gcc\nall: main.o\n\t$(CC) -o x main.o\n",
+            {{"# c", "Comment"}, {"=", "Symbol"}, {"all", "Key"}, {"$(CC)", "Variable"}});
+        row("CMake", "# c\nset(NAME \"x\")\nif(WIN32)\nendif()\nmessage(${NAME} 42)\n",
+            {{"# c", "Comment"}, {"set", "Function"}, {"\"x\"", "String"}, {"if", "Reserved Word"},
+             {"${NAME}", "Variable"}});
+        row("Markdown", "# Title\n\nSome **bold** and *it* text.\n\n> quote\n\nSee `code` and [link](http://x).\n",
+            {{"# ", "Section"}, {"**bold", "Key"}, {"*it", "Documentation"}, {"> quote", "Comment"},
+             {"`code", "String"}, {"[link", "Value"}});
+        row("JSON", "{\"name\": \"x\", \"n\": 42, \"ok\": true}\n",
+            {{"{", "Symbol"}, {"\"name\"", "Property"}, {"\"x\"", "String"}, {"42", "Number"},
+             {"true", "Reserved Word"}});
+        row("YAML", "# c\nname: value\ncount: 42\n---\nflag: true\n",
+            {{"# c", "Comment"}, {"name", "Key"}, {"42", "Number"}, {"---", "Section"}, {"true", "Reserved Word"}});
+        row("Diff", "diff -u a b\n--- a\n+++ b\n@@ -1 +1 @@\n-old\n+new\n",
+            {{"diff -u", "Reserved Word"}, {"--- a", "Section"}, {"@@", "Directive"}, {"-old", "Removed Line"},
+             {"+new", "Added Line"}});
+        row("Lua", "-- c\nlocal x = 'a' .. 42\nfor k, v in pairs(t) do print(v) end\n",
+            {{"-- c", "Comment"}, {"local", "Reserved Word"}, {"'a'", "String"}, {"42", "Number"},
+             {"pairs", "Function"}, {"=", "Symbol"}});
+        row("Rust", "/// doc\nfn main() { let s: String = \"x\"; let n: u8 = 42; println!(\"{}\", 'c'); } // c\n",
+            {{"/// doc", "Documentation"}, {"fn", "Reserved Word"}, {"String", "Data Type"}, {"\"x\"", "String"},
+             {"42", "Number"}, {"println!", "Preprocessor"}, {"'c'", "Character"}, {"main", "Identifier"},
+             {"// c", "Comment"}});
+        row("Go", "package main\n// c\nfunc main() { s := `raw`; var n int = 42; r := 'x' }\n",
+            {{"package", "Reserved Word"}, {"// c", "Comment"}, {"`raw`", "String"}, {"int", "Data Type"},
+             {"42", "Number"}, {"'x'", "Character"}, {"main", "Identifier"}});
     }
     void everyLanguageColoursItsSample()
     {
@@ -297,15 +326,33 @@ private slots:
         QVERIFY(!ed.lexer());
     }
 
+    // The caret is placed by its byte offset in the line; rows after non-ASCII
+    // text tell a byte offset, a code-point index and a UTF-16 index apart.
+    void helpKeywordAtCaret_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caretBefore");
+        QTest::addColumn<QString>("word");
+        const QString pascal = QString::fromUtf8("x := Длина(s) + Copy(s, 1);\n");
+        QTest::newRow("on a Cyrillic word") << pascal << "x := " << QString::fromUtf8("Длина");
+        QTest::newRow("inside a Cyrillic word") << pascal << QString::fromUtf8("x := Дл") << QString::fromUtf8("Длина");
+        QTest::newRow("after Cyrillic text") << pascal << QString::fromUtf8("x := Длина(s) + ") << "Copy";
+        QTest::newRow("end of a word after Cyrillic") << pascal << QString::fromUtf8("x := Длина(s) + Co") << "Copy";
+        QTest::newRow("right of the caret") << pascal << QString::fromUtf8("x := Длина(s) +") << "Copy";
+        QTest::newRow("after a character outside the BMP")
+            << QString::fromUtf8("😀 ab cd\n") << QString::fromUtf8("😀 ab ") << "cd";
+        QTest::newRow("second line") << QString::fromUtf8("Ёж\nЁж Copy\n") << QString::fromUtf8("Ёж\nЁж ") << "Copy";
+        QTest::newRow("nothing to the right") << pascal << QString::fromUtf8("x := Длина(s) + Copy(s, 1);") << "";
+    }
     void helpKeywordAtCaret()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, caretBefore);
+        QFETCH(QString, word);
         QsciScintilla ed;
-        ed.setText(QString::fromUtf8("x := Длина(s) + Copy(s, 1);\n"));
-        ed.setCursorPosition(0, 5);
-        QCOMPARE(HelpKeyword(&ed), QString::fromUtf8("Длина"));
-        // Positions count bytes of UTF-8: 19 is the "+" after "Длина(s) ".
-        ed.setCursorPosition(0, 19);
-        QCOMPARE(HelpKeyword(&ed), QStringLiteral("Copy"));
+        ed.setText(text);
+        ed.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, long(caretBefore.toUtf8().size()));
+        QCOMPARE(HelpKeyword(&ed), word);
     }
 };
 

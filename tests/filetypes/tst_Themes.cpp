@@ -73,12 +73,19 @@ private slots:
     void registrySetUp()
     {
         Registry r;
-        QCOMPARE(r.hl.List.size(), 23);
         QCOMPARE(r.hl.List.at(0).first, QStringLiteral("General"));
+        // The original 23 keep their names and order; the newer ones follow.
         const QStringList expected{"C/C++", "Fortran", "General", "Java", "Object Pascal", "Visual Basic",
                                    "Cascading Style Sheet", "HTML", "JavaScript", "PHP", "MS VBScript", "XML",
                                    "MS-DOS Batch", "Perl", "Python", "SQL", "x86 Assembly", "Borland Forms", "INI",
-                                   "Inno Setup Script", "SynGen Msg", "C#", "Resource"};
+                                   "Inno Setup Script", "SynGen Msg", "C#", "Resource",
+                                   "Shell Script", "Makefile", "CMake", "Markdown", "JSON", "YAML", "Diff", "Lua",
+                                   "Rust", "Go"};
+        QStringList created;
+        for (const TQNHighlighter *h : CreateHighlighters(&r.owner))
+            created << h->LanguageName;
+        QCOMPARE(created, expected);
+        QCOMPARE(r.hl.List.size(), expected.size());
         for (const QString &name : expected)
             QCOMPARE(r.hl.FindByName(name)->LanguageName, name);
         QCOMPARE(r.hl.FindByName("c/c++"), r.hl.Default); // exact names only
@@ -86,8 +93,9 @@ private slots:
         // Sorted without regard to case; the first entry swapped places with the general one.
         QCOMPARE(r.hl.List.at(1).first, QStringLiteral("C#"));
         QCOMPARE(r.hl.List.at(2).first, QStringLiteral("C/C++"));
-        QCOMPARE(r.hl.List.at(5).first, QStringLiteral("Borland Forms"));
-        QCOMPARE(r.hl.List.at(6).first, QStringLiteral("HTML"));
+        QCOMPARE(r.hl.List.at(4).first, QStringLiteral("CMake"));
+        QCOMPARE(r.hl.List.at(7).first, QStringLiteral("Borland Forms"));
+        QCOMPARE(r.hl.List.at(9).first, QStringLiteral("HTML"));
         QCOMPARE(r.hl.IndexOfHighlighter(r.hl.Default), 0);
         // Every attribute name the highlighters use is in the table exactly once.
         QCOMPARE(r.hl.AddAttribute("Comment", clRed, clRed, 1), -1);
