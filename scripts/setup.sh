@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
     build-essential cmake ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev
-    libqscintilla2-qt6-dev qt6-webengine-dev qt6-translations-l10n
+    qt6-webengine-dev qt6-translations-l10n
     libpcre2-dev libcrypto++-dev libaspell-dev
     libgl-dev libxkbcommon-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth imagemagick uchardet
@@ -32,6 +32,9 @@ fi
 
 export CCACHE_BASEDIR="$here"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Debug info would put the checkout's folder into every cache key; without it a
+# fresh clone elsewhere (CI) reuses what any other checkout compiled.
+export CCACHE_NOHASHDIR=true
 jobs="$(nproc)"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j "$jobs"

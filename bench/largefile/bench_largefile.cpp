@@ -1,9 +1,12 @@
 // Opens large files in a real document window and reports: time to first paint
-// against a plain read of the same file, peak and resident memory, and the
-// latency of a keystroke at the start, middle and end of the text.
+// against a plain read of the same file, peak and resident memory, the latency
+// of a keystroke at the start, middle and end of the text, and the save.
 //
-//   bench_largefile [size-in-MB ...]      (default: 100 and 15)
-// Run it offscreen: QT_QPA_PLATFORM=offscreen ./bench_largefile
+//   bench_largefile [size-in-MB[L|C] ...]      (default: 100 15 30L 30C)
+// A size alone is a C-like source of many lines; with L it is one line of ASCII
+// text without a line break, with C one line of Cyrillic UTF-8 text.
+// BENCH_KEYS=n sets the keystrokes per place (default 5), BENCH_DIAG=1 prints
+// details. Run it offscreen: QT_QPA_PLATFORM=offscreen ./bench_largefile
 #include "TestHost.h"
 #include "documents/Editor.h"
 #include "documents/EditorControl.h"
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 
 namespace {
@@ -79,40 +83,105 @@ void writeSample(const QString &path, qint64 bytes)
     }
 }
 
-double keystrokeMs(TEditorControl *se, qsizetype position)
+// One line without a line break: words of ASCII or of two-byte Cyrillic letters.
+void writeOneLine(const QString &path, qint64 bytes, bool cyrillic)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    const QByteArray words = cyrillic
+        ? QByteArray("\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0 \xD0\xB1\xD0\xB5\xD0\xB7 "
+                     "\xD0\xBA\xD0\xBE\xD0\xBD\xD1\x86\xD0\xB0, ")
+        : QByteArray("one line without an end, ");
+    QByteArray chunk;
+    qint64 written = 0;
+    for (int n = 0; written < bytes; ++n) {
+        chunk += words;
+        chunk += QByteArray::number(n);
+        chunk += ' ';
+        if (chunk.size() > (1 << 20)) {
+            written += f.write(chunk);
+            chunk.clear();
+        }
+    }
+}
+
+// CPU time of the process: on a busy machine wall times grow with the load.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct TTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Wall and CPU milliseconds since a start taken by the constructor.
+class TStopwatch {
+public:
+    TStopwatch() { restart(); }
+    void restart()
+    {
+        FTimer.start();
+        FCpu = cpuMs();
+    }
+    TTimes elapsed() const { return {FTimer.nsecsElapsed() / 1e6, cpuMs() - FCpu}; }
+
+private:
+    QElapsedTimer FTimer;
+    double FCpu = 0;
+};
+
+TTimes keystrokeMs(TEditorControl *se, qsizetype position)
 {
     se->SetCaretPosition(position);
     QApplication::processEvents();
     se->viewport()->repaint();
-    QElapsedTimer timer;
-    timer.start();
+    TStopwatch timer;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(se, &press);
     QApplication::sendEvent(se, &release);
     QApplication::processEvents();
     se->viewport()->repaint();
-    return timer.nsecsElapsed() / 1e6;
+    return timer.elapsed();
 }
 
-double worstKeystrokeMs(TEditorControl *se, qsizetype position)
+// Keystrokes per place: BENCH_KEYS or 5.
+int keyCount()
 {
-    double worst = 0;
-    const int count = qEnvironmentVariableIntValue("BENCH_KEYS") > 0 ? qEnvironmentVariableIntValue("BENCH_KEYS") : 5;
+    const int keys = qEnvironmentVariableIntValue("BENCH_KEYS");
+    return keys > 0 ? keys : 5;
+}
+
+TTimes worstKeystrokeMs(TEditorControl *se, qsizetype position)
+{
+    TTimes worst;
+    const int count = keyCount();
     for (int i = 0; i < count; ++i) {
-        const double ms = keystrokeMs(se, std::min(position + i, se->TextLength()));
+        const TTimes ms = keystrokeMs(se, std::min(position + i, se->TextLength()));
         if (qEnvironmentVariableIsSet("BENCH_DIAG"))
-            std::printf("    keystroke at %lld: %.2f ms\n", qlonglong(position + i), ms);
-        worst = std::max(worst, ms);
+            std::printf("    keystroke at %lld: %.2f ms\n", qlonglong(position + i), ms.wall);
+        worst.wall = std::max(worst.wall, ms.wall);
+        worst.cpu = std::max(worst.cpu, ms.cpu);
     }
     return worst;
 }
 
-void run(qint64 megabytes)
+void run(const QByteArray &spec)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("large.cpp"));
-    writeSample(path, megabytes << 20);
+    const qint64 megabytes = spec.toLongLong() > 0 ? spec.toLongLong() : QByteArray(spec).chopped(1).toLongLong();
+    const char kind = spec.isEmpty() ? 0 : spec.back();
+    const bool oneLine = kind == 'L' || kind == 'C';
+    const QString path = dir.filePath(oneLine ? QStringLiteral("line.txt") : QStringLiteral("large.cpp"));
+    if (oneLine)
+        writeOneLine(path, megabytes << 20, kind == 'C');
+    else
+        writeSample(path, megabytes << 20);
     const qint64 fileBytes = QFileInfo(path).size();
 
     // A plain read of the same file, warm cache, as the yardstick.
@@ -140,17 +209,17 @@ void run(qint64 megabytes)
     const qint64 rssBeforeKb = procStatusKb("VmRSS:");
     resetPeak();
 
-    QElapsedTimer timer;
-    timer.start();
+    TStopwatch timer;
     if (!EditorManager->OpenFile(path, 65001, false))
         qFatal("open failed");
     auto *se = static_cast<TEditorControl *>(ActiveEditor->GetEditControl());
     TPaintProbe probe;
     se->viewport()->installEventFilter(&probe);
-    const double openMs = timer.nsecsElapsed() / 1e6;
+    const double openMs = timer.elapsed().wall;
     while (probe.Paints == 0)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double firstPaintMs = timer.nsecsElapsed() / 1e6;
+    const TTimes firstPaint = timer.elapsed();
+    const double firstPaintMs = firstPaint.wall;
     se->viewport()->removeEventFilter(&probe);
 
     malloc_trim(0);
@@ -176,20 +245,34 @@ void run(qint64 megabytes)
             std::printf("events after %.2f ms\n", t.nsecsElapsed() / 1e6);
         }
     }
-    const double startMs = worstKeystrokeMs(se, 0);
-    const double middleMs = worstKeystrokeMs(se, se->TextLength() / 2);
-    const double endMs = worstKeystrokeMs(se, se->TextLength());
+    const TTimes startMs = worstKeystrokeMs(se, 0);
+    const TTimes middleMs = worstKeystrokeMs(se, se->TextLength() / 2);
+    const TTimes endMs = worstKeystrokeMs(se, se->TextLength());
 
-    std::printf("file %.1f MB (%s mode)\n", fileBytes / 1048576.0, se->IsLargeFile() ? "large-file" : "normal");
+    TStopwatch saveTimer;
+    if (!ActiveFileCommands->Save())
+        qFatal("save failed");
+    const TTimes save = saveTimer.elapsed();
+
+    std::printf("file %.1f MB%s (%s mode)\n", fileBytes / 1048576.0,
+                !oneLine ? "" : kind == 'C' ? ", one Cyrillic line" : ", one ASCII line",
+                se->IsLargeFile() ? "large-file" : "normal");
     std::printf("  plain read            %8.1f ms\n", plainMs);
     std::printf("  open (load+decode)    %8.1f ms\n", openMs);
-    std::printf("  first paint           %8.1f ms   = %.2f x plain read (goal <= 5)\n", firstPaintMs,
-                firstPaintMs / plainMs);
+    if (oneLine)
+        std::printf("  first paint           %8.1f ms   (CPU %.1f ms; goal <= 2000)\n", firstPaintMs, firstPaint.cpu);
+    else
+        std::printf("  first paint           %8.1f ms   = %.2f x plain read (goal <= 5)\n", firstPaintMs,
+                    firstPaintMs / plainMs);
     std::printf("  peak resident         %8.1f MB   (process, during load)\n", peakKb / 1024.0);
     std::printf("  resident after load   %8.1f MB   added = %.2f x file (goal <= %s)\n", rssKb / 1024.0,
                 residentFactor, se->IsLargeFile() ? "1.5" : "2.5");
-    std::printf("  keystroke start/middle/end (worst of 5): %.2f / %.2f / %.2f ms (goal < 16)\n", startMs,
-                middleMs, endMs);
+    std::printf("  keystroke start/middle/end (worst of %d): %.2f / %.2f / %.2f ms (goal < %s)\n", keyCount(),
+                startMs.wall, middleMs.wall, endMs.wall, oneLine ? "250" : "16");
+    std::printf("    CPU                                     %.2f / %.2f / %.2f ms\n", startMs.cpu, middleMs.cpu,
+                endMs.cpu);
+    std::printf("  save                  %8.1f ms   (CPU %.1f ms%s)\n", save.wall, save.cpu,
+                oneLine ? "; goal < 3000" : "");
     std::fflush(stdout);
 
     Korvex::TPromptService::SetAnswerer(
@@ -205,13 +288,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TTestHost host; // the documents' frame of the tests: a real document area
     InitializeEditorManager();
-    QList<qint64> sizes;
+    QList<QByteArray> specs;
     for (int i = 1; i < argc; ++i)
-        sizes << QByteArray(argv[i]).toLongLong();
-    if (sizes.isEmpty())
-        sizes = {100, 15};
-    for (qint64 mb : sizes)
-        run(mb);
+        specs << QByteArray(argv[i]);
+    if (specs.isEmpty())
+        specs = {"100", "15", "30L", "30C"};
+    for (const QByteArray &spec : std::as_const(specs))
+        run(spec);
     for (const QString &text : std::as_const(host.Notifications))
         std::fprintf(stderr, "notification: %s\n", qPrintable(text));
     ReleaseGlobalReferences();

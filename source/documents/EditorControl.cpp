@@ -52,9 +52,13 @@ TEditorControl::TEditorControl(QWidget *parent)
     viewport()->installEventFilter(this);
     restrictNotifications();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
-        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type) {
+        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
             FTextChanged = true;
+            // A change at or after the counted position leaves the count valid.
+            if (position < FColumnPos)
+                FColumnPos = -1;
+        }
     });
 }
 
@@ -99,6 +103,7 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
                                        : SC_DOCUMENTOPTION_DEFAULT;
         const long doc = SendScintilla(SCI_CREATEDOCUMENT, 0L, options);
         SendScintilla(SCI_SETDOCPOINTER, 0UL, doc);
+        FColumnPos = -1;
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, doc);
         for (size_t i = 0; i < std::size(documentSettings); ++i)
             SendScintilla(documentSettings[i][1], static_cast<unsigned long>(values[i]));
@@ -139,16 +144,31 @@ int TEditorControl::LineCount() const { return lines(); }
 
 int TEditorControl::CaretLine() const
 {
-    int line = 0, index = 0;
-    getCursorPosition(&line, &index);
-    return line + 1;
+    auto *self = const_cast<TEditorControl *>(this);
+    return int(self->SendScintilla(SCI_LINEFROMPOSITION, self->SendScintilla(SCI_GETCURRENTPOS))) + 1;
 }
 
 int TEditorControl::CaretColumn() const
 {
-    int line = 0, index = 0;
-    getCursorPosition(&line, &index);
-    return index + 1;
+    // Counting the characters from the line start on every caret move takes
+    // long on a line of millions of characters: the count is continued from the
+    // last position asked when that lies on the same line and nearer.
+    auto *self = const_cast<TEditorControl *>(this);
+    const long pos = self->SendScintilla(SCI_GETCURRENTPOS);
+    const long line = self->SendScintilla(SCI_LINEFROMPOSITION, pos);
+    const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long lineEnd = self->SendScintilla(SCI_GETLINEENDPOSITION, line);
+    auto count = [self](long from, long to) { return self->SendScintilla(SCI_COUNTCHARACTERS, from, to); };
+    long index;
+    if (FColumnPos >= lineStart && FColumnPos <= pos)
+        index = FColumnIndex + count(FColumnPos, pos);
+    else if (FColumnPos > pos && FColumnPos <= lineEnd && FColumnPos - pos < pos - lineStart)
+        index = FColumnIndex - count(pos, FColumnPos);
+    else
+        index = count(lineStart, pos);
+    FColumnPos = pos;
+    FColumnIndex = index;
+    return int(index) + 1;
 }
 
 QByteArray TEditorControl::Utf8CharAtCaret() const

@@ -95,4 +95,8 @@ private:
     bool FWordWrap = false;
     // A text change was announced and not yet reported by contentChanged.
     bool FTextChanged = false;
+    // The last position whose character index in its line was counted (-1:
+    // none), and that index; see CaretColumn.
+    mutable long FColumnPos = -1;
+    mutable long FColumnIndex = 0;
 };

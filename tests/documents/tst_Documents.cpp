@@ -15,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QFontInfo>
+#include <QTextLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QContextMenuEvent>
@@ -994,6 +996,92 @@ private slots:
             QCOMPARE(se->SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), long(QsciScintillaBase::SC_CP_UTF8));
             QTest::keyClick(se, Qt::Key_Tab);
             QCOMPARE(se->text(), QString("  x"));
+        }
+    }
+
+    // The caret's column is counted on from the last count; edits before that
+    // point, line breaks and moves to another line must not leave it stale.
+    void caretColumnFollowsEdits_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("editAt");
+        QTest::addColumn<QByteArray>("inserted");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("then");
+        QTest::addColumn<QString>("status");
+        // "жжж abc\nёёё": line 1 is bytes 0-10, line 2 starts at byte 11.
+        QTest::newRow("insert before the counted caret") << 10 << 0 << QByteArray("ф") << 0 << 12 << "1 : 9";
+        QTest::newRow("insert at the counted caret") << 6 << 6 << QByteArray("ab") << 0 << 8 << "1 : 6";
+        QTest::newRow("insert after the caret") << 6 << 8 << QByteArray("ф") << 0 << 6 << "1 : 4";
+        QTest::newRow("delete before the caret") << 10 << 0 << QByteArray() << 2 << 8 << "1 : 7";
+        QTest::newRow("line break before the caret") << 10 << 2 << QByteArray("\n") << 0 << 11 << "2 : 7";
+        QTest::newRow("back towards the line start") << 10 << 0 << QByteArray() << 0 << 2 << "1 : 2";
+        QTest::newRow("back a little") << 10 << 0 << QByteArray() << 0 << 8 << "1 : 6";
+        QTest::newRow("on to the next line") << 10 << 0 << QByteArray() << 0 << 17 << "2 : 4";
+        QTest::newRow("from the next line back") << 17 << 0 << QByteArray() << 0 << 8 << "1 : 6";
+    }
+    void caretColumnFollowsEdits()
+    {
+        QFETCH(int, first);
+        QFETCH(int, editAt);
+        QFETCH(QByteArray, inserted);
+        QFETCH(int, deleted);
+        QFETCH(int, then);
+        QFETCH(QString, status);
+        TEditorControl se;
+        se.LoadUtf8("\xD0\xB6\xD0\xB6\xD0\xB6 abc\n\xD1\x91\xD1\x91\xD1\x91", false);
+        se.SetCaretPosition(first);
+        QVERIFY(se.CaretColumn() > 0);
+        if (!inserted.isEmpty())
+            se.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(editAt), inserted.constData());
+        if (deleted)
+            se.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(editAt), long(deleted));
+        se.SetCaretPosition(then);
+        QCOMPARE(QString("%1 : %2").arg(se.CaretLine()).arg(se.CaretColumn()), status);
+    }
+
+    // Character positions in the control are where Qt's own layout of the line
+    // puts them: measured once per character where the font and script allow,
+    // shaped as a whole where they do not (combining marks, CJK, kerning).
+    void textMeasuredAsQtLaysItOut_data()
+    {
+        QTest::addColumn<bool>("fixedPitch");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII, fixed pitch") << true << QString("int main() { return 0; } // AV To");
+        QTest::newRow("Cyrillic, fixed pitch") << true << QString::fromUtf8("Съешь же ещё этих мягких булок");
+        QTest::newRow("Greek and Latin-1, fixed pitch") << true << QString::fromUtf8("αβγ δέκα ÀÉÎõü ß");
+        QTest::newRow("combining marks, fixed pitch") << true << QString::fromUtf8("e\u0301te\u0301 и\u0306");
+        QTest::newRow("CJK, fixed pitch") << true << QString::fromUtf8("ab 日本語 cd");
+        QTest::newRow("kerning pairs, proportional") << false << QString("AVAVA To Ty WAW");
+        QTest::newRow("Cyrillic, proportional") << false << QString::fromUtf8("Гд ГА ТА ёжик");
+    }
+    void textMeasuredAsQtLaysItOut()
+    {
+        QFETCH(bool, fixedPitch);
+        QFETCH(QString, text);
+        TEditorControl se;
+        // Large, so that a kerning pair differs by pixels.
+        QFont font(fixedPitch ? se.font().family() : QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(36);
+        QCOMPARE(QFontInfo(font).fixedPitch(), fixedPitch);
+        se.setFont(font);
+        se.LoadUtf8(text.toUtf8(), false);
+        // The font as the control builds it for its styles.
+        QFont styleFont;
+        styleFont.setFamily(font.family());
+        styleFont.setPointSizeF(font.pointSizeF());
+        QTextLayout layout(text, styleFont, se.viewport());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const long x0 = se.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L);
+        for (int i = 1; i <= text.size(); ++i) {
+            if (text.at(i - 1).isHighSurrogate() || (i < text.size() && text.at(i).isMark()))
+                continue;
+            const long bytePos = text.left(i).toUtf8().size();
+            const long x = se.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, bytePos) - x0;
+            if (qAbs(x - line.cursorToX(i)) > 1.0)
+                QFAIL(qPrintable(QString("after character %1: %2 instead of %3").arg(i).arg(x).arg(line.cursorToX(i))));
         }
     }
 
