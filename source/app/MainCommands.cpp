@@ -7,6 +7,7 @@
 #include "documents/Editor.h"
 #include "documents/EditorForm.h"
 #include "documents/uEditAppIntfs.h"
+#include "encodings/TextFile.h"
 #include "filetypes/FileTypeModule.h"
 #include "platform/Folders.h"
 
@@ -64,11 +65,11 @@ void runEditOp(TEditOp op)
         apply(sci);
 }
 
-// Documents write their line-break style in every code page, and UTF-8 is the
-// usual code page here, so the style can be chosen for any document.
+// Choosing a style converts every break of the text, in any code page (UTF-8 is
+// the usual one here): an edit, so not in read mode.
 bool lineBreakAllowed()
 {
-    return bool(ActiveEditor);
+    return ActiveEditor && ActiveEditor->CanEdit();
 }
 
 } // namespace
@@ -111,8 +112,9 @@ void TfrmMain::bindFileCommands()
         int codepage = 0;
         if (!EditorManager || !FCom->ExecuteOpenDialog(this, files, codepage))
             return;
+        // The page picked in the dialog holds even against a byte-order mark.
         for (const QString &file : std::as_const(files))
-            EditorManager->OpenFile(file, codepage, false);
+            EditorManager->OpenFile(file, Korvex::ChosenCodepage(codepage), false);
     });
     c->SetExecute("acFileMRUClear", [this](QAction *) { FCom->lstHistory->Clear(); });
     c->SetUpdate("acFileSave", [](QAction *a) { a->setEnabled(ActiveEditor && ActiveFileCommands->CanSave()); });

@@ -19,6 +19,7 @@
 #include "platform/Tr.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -160,11 +162,47 @@ void TEditor::SetHighlighter(TQNHighlighter *highlighter)
     RefreshStatusBar();
 }
 
-void TEditor::SetLineBreak(TLineBreak lineBreak)
+void TEditor::setLineBreakStyle(TLineBreak lineBreak)
 {
     FLineBreak = lineBreak;
     if (control())
         control()->SetEolStyle(scintillaEolMode(lineBreak));
+}
+
+void TEditor::SetLineBreak(TLineBreak lineBreak)
+{
+    // The user's command: from now on new lines get this style, and every break
+    // already in the text takes it too, as one step that undo can take back.
+    if (!control() || !CanEdit())
+        return;
+    setLineBreakStyle(lineBreak);
+    control()->ConvertLineBreaks(scintillaEolMode(lineBreak));
+    FMixedBreaks = false;
+    UpdateStatus();
+}
+
+void TEditor::NoteTextChanged()
+{
+    if (FBreaksCheckPending || !Form)
+        return;
+    FBreaksCheckPending = true;
+    QTimer::singleShot(300, Form, [weak = weak_from_this()] {
+        if (const std::shared_ptr<TEditor> self = weak.lock()) {
+            self->FBreaksCheckPending = false;
+            self->refreshMixedLineBreaks();
+        }
+    });
+}
+
+void TEditor::refreshMixedLineBreaks()
+{
+    if (!control())
+        return;
+    const bool mixed = control()->CountLineBreaks().Mixed();
+    if (mixed == FMixedBreaks)
+        return;
+    FMixedBreaks = mixed;
+    RefreshStatusBar();
 }
 
 void TEditor::SetCodepage(TCodepage codepage)
@@ -299,9 +337,16 @@ void TEditor::RefreshStatusBar()
         code = byte.isEmpty() ? 0 : uchar(byte.at(0));
     }
     DocumentHost->SetStatusText(1, QString::asprintf("$%.2X (%.3u)", code, code));
-    const QString codepageName = Korvex::CodepageList().NameOf(FCodepage);
-    if (!codepageName.isEmpty())
-        DocumentHost->SetStatusText(2, Korvex::Tr(codepageName));
+    QString format = Korvex::Tr(Korvex::CodepageList().NameOf(FCodepage));
+    if (FMixedBreaks) {
+        // Named by the style new lines get.
+        const QString style = FLineBreak == TLineBreak::lbCRLF ? QStringLiteral("CR LF")
+            : FLineBreak == TLineBreak::lbLF                   ? QStringLiteral("LF")
+                                                               : QStringLiteral("CR");
+        const QString mixed = Korvex::Tr("Mixed (%1)").arg(style);
+        format = format.isEmpty() ? mixed : format + QStringLiteral(", ") + mixed;
+    }
+    DocumentHost->SetStatusText(2, format);
     if (se->IsLargeFile())
         DocumentHost->SetStatusText(3, Korvex::Tr("Large file mode"));
     else if (const TQNHighlighter *highlighter = GetHighlighter())
@@ -412,7 +457,8 @@ void TEditor::NewDocument()
     SetCodepage(Korvex::SystemAnsiCodepage());
     if (control())
         control()->LoadUtf8(QByteArray(), false);
-    SetLineBreak(TLineBreak::lbLF);
+    FMixedBreaks = false;
+    setLineBreakStyle(static_cast<TLineBreak>(Korvex::lbDefault));
     SetViewMode(TViewMode::vmEditor);
     refreshIcon();
     UpdateStatus();
@@ -432,8 +478,9 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
     control()->LoadUtf8(loaded.text, large);
     loaded.text = QByteArray(); // the control holds its own copy
     FBom = loaded.hadUtf8Bom;
+    FMixedBreaks = loaded.mixedBreaks;
     setDiffersFromFile(false);
-    SetLineBreak(static_cast<TLineBreak>(loaded.lineBreak));
+    setLineBreakStyle(static_cast<TLineBreak>(loaded.lineBreak));
     SetCodepage(loaded.codepage);
     if (asTemplate)
         SetTypeHint(QFileInfo(fileName).fileName());
@@ -471,8 +518,9 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
         codepage = FCodepage;
     // A UTF-8 text keeps its mark as read; converting into UTF-8 writes one.
     const bool bom = codepage == Korvex::cpUtf8 && (FBom || FCodepage != Korvex::cpUtf8);
+    // The breaks are written as they are in the text: a file's own stay as read.
     const Korvex::TSavedText encoded =
-        Korvex::EncodeTextForSave(control()->Utf8View(), codepage, int(FLineBreak), bom);
+        Korvex::EncodeTextForSave(control()->Utf8View(), codepage, Korvex::lbAsIs, bom);
     if (encoded.unrepresentable) {
         const QString question =
             Korvex::Tr("The text contains characters that code page %1 cannot represent; they will be "
@@ -628,7 +676,8 @@ std::shared_ptr<IEditor> TEditor::DuplicateWindow()
     target->control()->LoadUtf8(control()->Utf8View().toByteArray(), control()->IsLargeFile());
     target->setDiffersFromFile(IsModified());
     target->FBom = FBom;
-    target->SetLineBreak(FLineBreak);
+    target->FMixedBreaks = FMixedBreaks;
+    target->setLineBreakStyle(FLineBreak);
     target->SetCodepage(FCodepage);
     target->UpdateStatus();
     return copy;

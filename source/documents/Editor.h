@@ -160,6 +160,10 @@ public:
     void DoClose();
     void RefreshStatusBar();
     void RefreshCaption();
+    // The text changed: whether its line breaks are mixed is looked at again
+    // once typing pauses.
+    void NoteTextChanged();
+    bool HasMixedLineBreaks() const { return FMixedBreaks; }
     void DropFiles(const QStringList &fileNames);
     // A second window on this document's file holding a copy of its text, code
     // page, byte-order mark and line breaks (Window > New Window).
@@ -172,6 +176,9 @@ private:
     void releaseUntitledNumber();
     bool writePreviewFile();
     void applyTextTransform(QString (*transform)(const QString &));
+    // The style new lines get; the text keeps its breaks.
+    void setLineBreakStyle(TLineBreak lineBreak);
+    void refreshMixedLineBreaks();
     void setDiffersFromFile(bool differs);
     // Another open document showing this file, if any.
     std::shared_ptr<IEditor> otherDocumentOn(const QString &fileName) const;
@@ -188,6 +195,9 @@ private:
     QString FTypeHint;
     // New texts get the platform's own line break.
     TLineBreak FLineBreak = TLineBreak::lbLF;
+    // The text holds more than one kind of line break (kept as read).
+    bool FMixedBreaks = false;
+    bool FBreaksCheckPending = false;
     // A UTF-8 file keeps or lacks its byte-order mark as it was read.
     bool FBom = false;
     bool FActive = false;

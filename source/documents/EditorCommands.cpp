@@ -9,6 +9,7 @@
 #include "documents/SearchText.h"
 #include "encodings/CyrillicLayout.h"
 #include "encodings/TextFile.h"
+#include "encodings/TextTransform.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -118,18 +119,21 @@ void TEditor::applyTextTransform(QString (*transform)(const QString &))
         return;
     int line, index;
     se->getCursorPosition(&line, &index);
-    const bool whole = !se->hasSelectedText();
-    if (whole)
-        se->selectAll();
-    const QString before = se->selectedText();
-    const QString after = transform(before);
-    if (after != before) {
-        se->beginUndoAction();
-        se->replaceSelectedText(after);
-        se->endUndoAction();
+    qsizetype start = se->SelectionStartPosition();
+    qsizetype end = se->SelectionEndPosition();
+    const bool whole = start == end;
+    if (whole) {
+        start = 0;
+        end = se->TextLength();
     }
+    // On the bytes: what the transform leaves alone (invalid bytes among them) stays as it is.
+    const QByteArray after = Korvex::TransformUtf8(se->RangeView(start, end), transform);
+    if (!se->ReplaceRange(start, end, after))
+        return;
     if (whole)
         se->setCursorPosition(line, index);
+    else
+        se->SetCaretPosition(start + after.size());
 }
 
 void TEditor::UpperCase()
@@ -155,16 +159,25 @@ void TEditor::FixLastWordLayout()
     TEditorControl *se = control();
     if (!se || !CanEdit())
         return;
-    int line, index;
-    se->getCursorPosition(&line, &index);
-    QString text = se->text(line);
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    const Korvex::TLastWordFix fix = Korvex::FixLastWordLayout(text, index);
-    if (fix.IsEmpty())
+    // From the nearest blank before the caret (or the line start) to the caret.
+    const qsizetype caret = se->CaretPosition();
+    const qsizetype lineStart = se->LineStartPosition(caret);
+    const QByteArrayView before = se->RangeView(lineStart, caret);
+    qsizetype start = lineStart;
+    for (qsizetype i = before.size() - 1; i >= 0; --i) {
+        if (before[i] == ' ' || before[i] == '\t') {
+            start = lineStart + i;
+            break;
+        }
+    }
+    if (start >= caret)
         return;
-    se->setSelection(line, fix.start, line, fix.end);
-    se->replaceSelectedText(fix.replacement);
+    const QByteArrayView word = se->RangeView(start, caret);
+    const bool cyrillic = Korvex::HasCyrillic(QString::fromUtf8(word));
+    const QByteArray fixed =
+        Korvex::TransformUtf8(word, cyrillic ? &Korvex::CyrillicToLatinLayout : &Korvex::LatinToCyrillicLayout);
+    if (se->ReplaceRange(start, caret, fixed))
+        se->SetCaretPosition(start + fixed.size());
 }
 
 void TEditor::ConvertCodepage(int tag)
@@ -174,17 +187,19 @@ void TEditor::ConvertCodepage(int tag)
         return;
     const int source = tag & 0xFFFF;
     const int target = (tag >> 16) & 0xFFFF;
-    const bool whole = !se->hasSelectedText();
-    const qsizetype caret = se->SelectionEndPosition();
-    if (whole)
-        se->selectAll();
-    const Korvex::TReinterpreted recoded =
-        Korvex::ReinterpretText(se->selectedText().toUtf8(), FCodepage, source, target);
-    if (recoded.changed) {
-        se->beginUndoAction();
-        se->replaceSelectedText(QString::fromUtf8(recoded.text));
-        se->endUndoAction();
+    qsizetype start = se->SelectionStartPosition();
+    qsizetype end = se->SelectionEndPosition();
+    const qsizetype caret = end;
+    if (start == end) {
+        start = 0;
+        end = se->TextLength();
     }
+    // The document's bytes of the range are read as the source page; a UTF-8
+    // document's bytes are the file's own, invalid ones included.
+    const Korvex::TReinterpreted recoded =
+        Korvex::ReinterpretText(se->RangeView(start, end), FCodepage, source, target);
+    if (recoded.changed)
+        se->ReplaceRange(start, end, recoded.text);
     SetCodepage(target);
     se->SetCaretPosition(qMin(caret, se->TextLength()));
 }
@@ -228,8 +243,9 @@ void TEditor::OpenFiles()
     TCodepage codepage = 0;
     if (!DocumentHost->ExecuteOpenDialog(files, codepage))
         return;
+    // The page picked in the dialog holds even against a byte-order mark.
     for (const QString &file : files)
-        EditorManager->OpenFile(file, codepage, false);
+        EditorManager->OpenFile(file, Korvex::ChosenCodepage(codepage), false);
 }
 
 // A document bound to a file not written yet can be saved untouched: that creates it.

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <iterator>
@@ -191,7 +192,9 @@ uint TEditorControl::CharCodeAtCaret() const
     const QByteArray bytes = Utf8CharAtCaret();
     if (bytes.isEmpty())
         return 0;
-    const QString s = QString::fromUtf8(bytes);
+    // U+FEFF in the text is a character, not a mark to skip.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString s = decoder.decode(bytes);
     return s.isEmpty() ? 0 : s.toUcs4().value(0);
 }
 
@@ -205,6 +208,99 @@ void TEditorControl::CenterLine(int line)
 qsizetype TEditorControl::SelectionEndPosition() const
 {
     return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETSELECTIONEND);
+}
+
+qsizetype TEditorControl::SelectionStartPosition() const
+{
+    return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETSELECTIONSTART);
+}
+
+qsizetype TEditorControl::CaretPosition() const
+{
+    return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETCURRENTPOS);
+}
+
+qsizetype TEditorControl::LineStartPosition(qsizetype bytePos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    return self->SendScintilla(SCI_POSITIONFROMLINE, self->SendScintilla(SCI_LINEFROMPOSITION, long(bytePos)));
+}
+
+QByteArrayView TEditorControl::RangeView(qsizetype start, qsizetype end) const
+{
+    if (end <= start)
+        return {};
+    // The range pointer moves the gap only when the range spans it.
+    auto *self = const_cast<TEditorControl *>(this);
+    const long pointer = self->SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), long(end - start));
+    const auto *data = reinterpret_cast<const char *>(pointer);
+    return QByteArrayView(data, end - start);
+}
+
+namespace {
+
+// Steps back over UTF-8 continuation bytes so that a cut never splits a character.
+qsizetype toCharStart(QByteArrayView text, qsizetype i)
+{
+    while (i > 0 && i < text.size() && (uchar(text[i]) & 0xC0) == 0x80)
+        --i;
+    return i;
+}
+
+} // namespace
+
+bool TEditorControl::ReplaceRange(qsizetype start, qsizetype end, QByteArrayView text)
+{
+    const QByteArray old = RangeView(start, end).toByteArray();
+    qsizetype head = 0;
+    const qsizetype common = qMin(old.size(), text.size());
+    while (head < common && old[head] == text[head])
+        ++head;
+    if (head == old.size() && head == text.size())
+        return false;
+    head = toCharStart(old, head);
+    qsizetype tail = 0;
+    while (tail < common - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    // The kept tail starts at a character of both texts.
+    while (tail > 0 && (uchar(old[old.size() - tail]) & 0xC0) == 0x80)
+        --tail;
+    const bool wasReadOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start + head), long(end - tail));
+    const QByteArrayView middle = text.sliced(head, text.size() - head - tail);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(middle.size()),
+                  middle.isEmpty() ? "" : middle.data());
+    SendScintilla(SCI_ENDUNDOACTION);
+    setReadOnly(wasReadOnly);
+    return true;
+}
+
+Korvex::TLineBreakCount TEditorControl::CountLineBreaks() const
+{
+    // In the two pieces on either side of the gap, so that nothing is moved.
+    auto *self = const_cast<TEditorControl *>(this);
+    const qsizetype length = TextLength();
+    const qsizetype gap = qBound(qsizetype(0), qsizetype(self->SendScintilla(SCI_GETGAPPOSITION)), length);
+    return Korvex::CountLineBreaks(RangeView(0, gap), RangeView(gap, length));
+}
+
+bool TEditorControl::ConvertLineBreaks(int scintillaEolMode)
+{
+    const Korvex::TLineBreakCount n = CountLineBreaks();
+    const qsizetype others = scintillaEolMode == SC_EOL_CRLF ? n.lf + n.cr
+        : scintillaEolMode == SC_EOL_LF                       ? n.crlf + n.cr
+                                                              : n.crlf + n.lf;
+    if (!others)
+        return false;
+    const bool wasReadOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_CONVERTEOLS, static_cast<unsigned long>(scintillaEolMode));
+    SendScintilla(SCI_ENDUNDOACTION);
+    setReadOnly(wasReadOnly);
+    return true;
 }
 
 void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOTOPOS, long(bytePos)); }

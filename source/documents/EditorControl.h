@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "encodings/TextFile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -36,8 +38,22 @@ public:
 
     // Scrolls so that a 0-based line is in the middle of the view.
     void CenterLine(int line);
-    // Byte positions of the selection end (the caret when nothing is selected).
+    // Byte positions of the selection start and end (the caret when nothing is selected).
+    qsizetype SelectionStartPosition() const;
+    qsizetype CaretPosition() const;
+    // The byte position where the line holding bytePos starts.
+    qsizetype LineStartPosition(qsizetype bytePos) const;
     qsizetype SelectionEndPosition() const;
+    // The bytes of [start, end), without a copy; valid until the next edit.
+    QByteArrayView RangeView(qsizetype start, qsizetype end) const;
+    // Replaces the bytes of [start, end) as one undo step. Only the part that
+    // differs is touched: bytes the new text shares at either end stay in place.
+    // Returns false when the new text equals the old.
+    bool ReplaceRange(qsizetype start, qsizetype end, QByteArrayView text);
+    // The line breaks of the whole text, counted where the text lies.
+    Korvex::TLineBreakCount CountLineBreaks() const;
+    // Turns every line break into the style (SC_EOL_*) as one undo step.
+    bool ConvertLineBreaks(int scintillaEolMode);
     void SetCaretPosition(qsizetype bytePos);
     void SetSavePoint();
     // Character index of the end of a 0-based line, before its line break.

@@ -32,8 +32,10 @@ TfrmEditor::TfrmEditor(QWidget *parent)
             Editor->RefreshStatusBar();
     });
     connect(SE, &TEditorControl::contentChanged, this, [this] {
-        if (Editor)
+        if (Editor) {
             Editor->SetSpellChecked(false);
+            Editor->NoteTextChanged();
+        }
     });
     connect(SE, &TEditorControl::filesDropped, this, [this](const QStringList &files) {
         if (Editor)

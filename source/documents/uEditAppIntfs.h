@@ -23,7 +23,7 @@ class TfrmEditor;     // the window that hosts one document
 // Windows code page number; 1200/1201 UTF-16 LE/BE, 65001 UTF-8, 65535 detect, 0 none.
 using TCodepage = int;
 
-// Style of line breaks used when a document is written.
+// Style of the line breaks a document's new lines get.
 enum class TLineBreak : std::uint8_t { lbCRLF = 0, lbLF = 1, lbCR = 2 };
 
 // What a document window shows.
@@ -66,6 +66,7 @@ public:
     virtual TMarks *GetMarks() const = 0;
     virtual void SetFileName(const QString &fileName) = 0;
     virtual void SetHighlighter(TQNHighlighter *highlighter) = 0;
+    // The Linebreak command: every break of the text takes the style (one undo step).
     virtual void SetLineBreak(TLineBreak lineBreak) = 0;
     virtual void SetCodepage(TCodepage codepage) = 0;
     virtual void SetViewMode(TViewMode mode) = 0;

@@ -15,22 +15,25 @@ namespace Korvex {
 
 namespace {
 
-int styleOf(bool hasCr, bool hasLf)
+// The style and the mixed flag from what the reader saw of CR and LF; the breaks
+// are counted only when both occur.
+void noteBreaks(TLoadedText &r, bool hasCr, bool hasLf)
 {
-    if (hasCr && !hasLf)
-        return lbCR;
-    if (hasLf && !hasCr)
-        return lbLF;
-    return lbCRLF;
+    if (hasCr && hasLf) {
+        const TLineBreakCount n = CountLineBreaks(r.text);
+        r.lineBreak = n.Style();
+        r.mixedBreaks = n.Mixed();
+        return;
+    }
+    r.lineBreak = hasCr ? lbCR : hasLf ? lbLF : lbDefault;
+    r.mixedBreaks = false;
 }
 
-int styleOfUtf8(QByteArrayView text)
+void noteBreaks(TLoadedText &r)
 {
-    const bool cr = std::memchr(text.data(), '\r', size_t(text.size())) != nullptr;
-    const bool lf = std::memchr(text.data(), '\n', size_t(text.size())) != nullptr;
-    return styleOf(cr, lf);
+    const QByteArrayView text(r.text);
+    noteBreaks(r, text.contains('\r'), text.contains('\n'));
 }
-
 
 // What the reading loop learnt of the bytes while they were in the cache.
 struct TReadFacts {
@@ -46,14 +49,14 @@ void readUtf8(TLoadedText &r, QByteArray &&bytes, bool markAlreadyRemoved, const
     r.codepage = cpUtf8;
     if (facts && facts->known && markAlreadyRemoved == r.hadUtf8Bom) {
         r.text = std::move(bytes);
-        r.lineBreak = styleOf(facts->hasCr, facts->hasLf);
+        noteBreaks(r, facts->hasCr, facts->hasLf);
         return;
     }
     if (r.hadUtf8Bom && !markAlreadyRemoved)
         bytes.remove(0, 3);
     // NUL characters stay: cutting the text there would lose the rest of the file on saving.
     r.text = std::move(bytes);
-    r.lineBreak = styleOfUtf8(r.text);
+    noteBreaks(r);
 }
 
 template<bool BigEndian>
@@ -133,7 +136,7 @@ void readUtf16(TLoadedText &r, const QByteArray &bytes)
     bool cr = false, lf = false;
     r.text = mark == cpUtf16BE ? utf16ToUtf8<true>(p, units, cr, lf) : utf16ToUtf8<false>(p, units, cr, lf);
     r.codepage = mark == cpUtf16BE ? cpUtf16BE : cpUtf16LE;
-    r.lineBreak = styleOf(cr, lf);
+    noteBreaks(r, cr, lf);
 }
 
 bool histogramStyle(const quint64 (&h)[256], const TSingleByteTable &t, bool &hasCr, bool &hasLf)
@@ -155,7 +158,7 @@ void readEightBit(TLoadedText &r, const QByteArray &bytes, int codepage, const q
     if (!t) {
         // Multi-byte pages (and unknown numbers, read as the system's) go through iconv.
         r.text = DecodeToUtf8(bytes, codepage);
-        r.lineBreak = styleOfUtf8(r.text);
+        noteBreaks(r);
         return;
     }
     quint64 own[256];
@@ -165,8 +168,8 @@ void readEightBit(TLoadedText &r, const QByteArray &bytes, int codepage, const q
     }
     bool cr, lf;
     histogramStyle(*histogram, *t, cr, lf);
-    r.lineBreak = styleOf(cr, lf);
     r.text = t->DecodeToUtf8(bytes, *histogram);
+    noteBreaks(r, cr, lf);
 }
 
 // The end of the last complete UTF-8 sequence in buf[begin, end): a sequence cut
@@ -194,9 +197,26 @@ int usableCodepage(int requested)
     return IsCodepageSupported(sys) ? sys : 28591;
 }
 
+// The code page a request reads with, given the file's first bytes: a mark wins
+// over any request but a chosen one.
+int readingCodepage(int requested, QByteArrayView head)
+{
+    const bool chosen = requested & cpChosenFlag;
+    requested &= ~cpChosenFlag;
+    if (!chosen && requested != cpAutoselect) {
+        if (const int mark = ReadUtf16Mark(head))
+            return mark;
+        if (HasUtf8Mark(head))
+            return cpUtf8;
+    }
+    return usableCodepage(requested);
+}
+
+// requested: as asked for, or (with the chosen flag) as already decided from the
+// first bytes, which may have been cut off since.
 TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved, const TReadFacts *facts = nullptr)
 {
-    requested = usableCodepage(requested);
+    requested = readingCodepage(requested, bytes);
     TLoadedText r;
     r.ok = true;
     if (requested == cpUtf16LE || requested == cpUtf16BE) {
@@ -240,6 +260,7 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
         return r;
     }
     QByteArray bytes;
+    int resolved = requestedCodepage;
     bool markRemoved = false;
     bool scanWhileReading = false;
     TReadFacts facts;
@@ -262,14 +283,15 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
             r.error = file.errorString();
             return r;
         }
-        const int cp = usableCodepage(requestedCodepage);
+        const QByteArrayView headView(head, got);
+        const int cp = readingCodepage(requestedCodepage, headView);
+        resolved = ChosenCodepage(cp);
         markRemoved = got == 3 && HasUtf8Mark(QByteArrayView(head, 3)) && (cp == cpUtf8 || cp == cpAutoselect);
         const qint64 keep = markRemoved ? 0 : got;
         bytes = AllocateTextBuffer(size - got + keep);
         std::memcpy(bytes.data(), head, size_t(keep));
         // Autoselect needs to know whether the file is UTF-8: each piece is checked
         // right after it is read, while it is still in the cache.
-        const QByteArrayView headView(head, got);
         scanWhileReading = cp == cpAutoselect && !markRemoved && !ReadUtf16Mark(headView);
         facts.known = cp == cpUtf8 || (cp == cpAutoselect && !ReadUtf16Mark(headView));
         if (facts.known)
@@ -315,7 +337,7 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
         facts.scan.valid = tail.valid;
         facts.scan.multiByte |= tail.multiByte;
     }
-    return decode(std::move(bytes), requestedCodepage, markRemoved, facts.known ? &facts : nullptr);
+    return decode(std::move(bytes), resolved, markRemoved, facts.known ? &facts : nullptr);
 }
 
 int DetectFileCodepage(const QString &path, QString *error)
@@ -378,6 +400,71 @@ int DetectFileCodepage(const QString &path, QString *error)
     // Valid UTF-8 throughout: with a multi-byte sequence it is UTF-8, without one
     // it is plain ASCII, which gets the system code page.
     return multiByte ? cpUtf8 : SystemAnsiCodepage();
+}
+
+int TLineBreakCount::Style() const
+{
+    if (!crlf && !lf && !cr)
+        return lbDefault;
+    if (lf >= crlf && lf >= cr)
+        return lbLF;
+    return crlf >= cr ? lbCRLF : lbCR;
+}
+
+namespace {
+
+qsizetype countByte(QByteArrayView text, char c)
+{
+    qsizetype n = 0;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end && (p = static_cast<const char *>(std::memchr(p, c, size_t(end - p))))) {
+        ++n;
+        ++p;
+    }
+    return n;
+}
+
+TLineBreakCount countBreaks(QByteArrayView text)
+{
+    TLineBreakCount n;
+    const qsizetype crs = countByte(text, '\r');
+    if (!crs) {
+        n.lf = countByte(text, '\n');
+        return n;
+    }
+    qsizetype lfs = 0;
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    for (const char *p = begin; p < end && (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))));
+         ++p) {
+        ++lfs;
+        if (p > begin && p[-1] == '\r')
+            ++n.crlf;
+    }
+    n.cr = crs - n.crlf;
+    n.lf = lfs - n.crlf;
+    return n;
+}
+
+} // namespace
+
+TLineBreakCount CountLineBreaks(QByteArrayView first, QByteArrayView second)
+{
+    TLineBreakCount n = countBreaks(first);
+    if (second.isEmpty())
+        return n;
+    const TLineBreakCount m = countBreaks(second);
+    n.crlf += m.crlf;
+    n.lf += m.lf;
+    n.cr += m.cr;
+    if (!first.isEmpty() && first.back() == '\r' && second.front() == '\n') {
+        // One pair cut in two: counted as a lone CR and a lone LF.
+        --n.cr;
+        --n.lf;
+        ++n.crlf;
+    }
+    return n;
 }
 
 QByteArray ConvertLineBreaks(QByteArrayView text, int lineBreak)

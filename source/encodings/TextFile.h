@@ -20,21 +20,45 @@ enum TLineBreak : int {
     lbCR = 2,
 };
 
+// The style of new texts, and of files that hold no line break.
+constexpr int lbDefault = lbLF;
+
+// A code page the user picked for opening (the open dialog's box): it is read so
+// even when the file starts with a byte-order mark. Every other request yields to
+// a mark. The flag rides in the requested code page: ChosenCodepage(1251).
+constexpr int cpChosenFlag = 0x40000000;
+constexpr int ChosenCodepage(int codepage) { return codepage | cpChosenFlag; }
+
+// How many line breaks of each kind a text holds.
+struct TLineBreakCount {
+    qsizetype crlf = 0, lf = 0, cr = 0;
+
+    // The style of most breaks (ties go to LF, then CR LF); lbDefault without any.
+    int Style() const;
+    // More than one kind of break.
+    bool Mixed() const { return (crlf > 0) + (lf > 0) + (cr > 0) > 1; }
+};
+// Counts CR LF pairs, lone LF and lone CR; a text in two pieces (a CR at the end
+// of the first and an LF at the start of the second make one pair).
+TLineBreakCount CountLineBreaks(QByteArrayView first, QByteArrayView second = {});
+
 struct TLoadedText {
     bool ok = false;
     QString error;             // what went wrong, for the notification balloon
     QByteArray text;           // UTF-8 for the editor; line breaks exactly as in the file
     int codepage = 0;          // the code page actually used
-    int lineBreak = lbCRLF;    // CR when the file has CR but no LF, LF when LF but no CR, else CR LF
+    int lineBreak = lbDefault; // the style of most breaks: new lines get it
+    bool mixedBreaks = false;  // the file holds more than one kind of break
     bool hadUtf8Bom = false;   // a UTF-8 file started with EF BB BF (which is not in text)
 };
 
-// Reads a file. requestedCodepage: 65535 ("Autoselect") looks for a UTF-16 or
-// UTF-8 mark, then takes a file that is valid UTF-8 with at least one multi-byte
-// sequence as UTF-8, else detects 1251/866/KOI8-R; 1200/1201 read UTF-16 (the
-// mark decides the byte order, no mark means low byte first; an odd last byte is
-// dropped); 65001 reads UTF-8; anything else reads that code page (a UTF-8 mark
-// is then just bytes of the page). UTF-8 and UTF-16 text ends at its first NUL.
+// Reads a file. A UTF-16 or UTF-8 mark decides first, unless the code page was
+// chosen (ChosenCodepage). requestedCodepage: 65535 ("Autoselect") takes a file
+// that is valid UTF-8 with at least one multi-byte sequence as UTF-8, else detects
+// 1251/866/KOI8-R; 1200/1201 read UTF-16 (the mark decides the byte order, no mark
+// means low byte first; an odd last byte is dropped); 65001 reads UTF-8; anything
+// else reads that code page (a chosen one reads a mark as bytes of the page).
+// NUL characters, invalid bytes and every line break stay as they are.
 TLoadedText LoadTextFile(const QString &path, int requestedCodepage);
 // The same for bytes already in memory (a file's whole contents).
 TLoadedText DecodeTextFile(QByteArray bytes, int requestedCodepage);

@@ -273,6 +273,9 @@ TOptions::TOptions(QObject *parent) : QObject(parent)
 {
     Codepage.Default = AnsiText::SystemCodepage();
     Codepage.Console = AnsiText::SystemCodepage();
+    // The system code page here is UTF-8: without detection every 1251, 866 or
+    // KOI8-R file would open as garbage.
+    Codepage.Auto = true;
 }
 
 void TOptions::LoadSettings(const TAppXmlStorage &storage)

@@ -74,7 +74,7 @@ struct TExportOptions {
 };
 
 struct TCodepageOptions {
-    bool Auto = false;
+    bool Auto = false; // set on by TOptions
     int Default = 0; // set to the system ANSI code page by TOptions
     int Console = 0; // likewise
     QStringList UserList;

@@ -184,7 +184,7 @@ private slots:
         QTest::newRow("redo") << "acEditRedo" << false << false << false;
         QTest::newRow("D read mode") << "acViewReadMode" << true << true << true;
         QTest::newRow("D text view") << "acViewAllChars" << true << true << true;
-        QTest::newRow("line break 8-bit") << "acLineBreakWin" << true << true << true;
+        QTest::newRow("line break is an edit") << "acLineBreakWin" << true << true << false;
         QTest::newRow("one window: no next") << "acWindowNext" << false << false << false;
         QTest::newRow("browse only in HTML") << "acBrowseBack" << false << false << false;
         QTest::newRow("MDI new window") << "acWindowNew" << true << true << true;

@@ -6,10 +6,12 @@
 #include "documents/EditorFactory.h"
 #include "documents/EditorForm.h"
 #include "documents/PromptService.h"
+#include "encodings/TextFile.h"
 #include "platform/Folders.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
@@ -281,27 +283,94 @@ private slots:
         QCOMPARE(ActiveEditor->GetTitle(), QString("noname1"));
     }
 
+    // Enter adds the document's style; every break of the file stays as read.
     void lineBreaksKept_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("style");
         QTest::addColumn<QByteArray>("afterEnter");
-        QTest::newRow("CR only") << QByteArray("one\rtwo\r") << 2 << QByteArray("\rone\rtwo\r");
-        QTest::newRow("LF only") << QByteArray("one\ntwo") << 1 << QByteArray("\none\ntwo");
-        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << 0 << QByteArray("\r\none\r\ntwo\r\n");
-        QTest::newRow("mixed becomes CR LF") << QByteArray("a\rb\nc") << 0 << QByteArray("\r\na\r\nb\r\nc");
+        QTest::addColumn<QString>("status"); // what the status bar says of mixed breaks
+        QTest::newRow("CR only") << QByteArray("one\rtwo\r") << 2 << QByteArray("\rone\rtwo\r") << QString();
+        QTest::newRow("LF only") << QByteArray("one\ntwo") << 1 << QByteArray("\none\ntwo") << QString();
+        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << 0 << QByteArray("\r\none\r\ntwo\r\n") << QString();
+        QTest::newRow("mixed, mostly CR LF") << QByteArray("a\rb\r\nc\r\n") << 0 << QByteArray("\r\na\rb\r\nc\r\n")
+                                             << "Mixed (CR LF)";
+        QTest::newRow("mixed, tie") << QByteArray("a\rb\nc") << 1 << QByteArray("\na\rb\nc") << "Mixed (LF)";
+        // No break in the file: the style of a new document.
+        QTest::newRow("one line") << QByteArray("one") << 1 << QByteArray("\none") << QString();
+        QTest::newRow("empty") << QByteArray() << 1 << QByteArray("\n") << QString();
     }
     void lineBreaksKept()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, style);
         QFETCH(QByteArray, afterEnter);
+        QFETCH(QString, status);
         WriteFile(path("t.txt"), content);
         QVERIFY(EditorManager->OpenFile(path("t.txt"), 65001, false));
         QCOMPARE(int(ActiveEditor->GetLineBreak()), style);
+        QCOMPARE(active()->HasMixedLineBreaks(), !status.isEmpty());
+        if (status.isEmpty())
+            QVERIFY2(!FHost->Status[2].contains("Mixed"), qPrintable(FHost->Status[2]));
+        else
+            QVERIFY2(FHost->Status[2].endsWith(status), qPrintable(FHost->Status[2]));
         QTest::keyClick(ActiveEditor->GetEditControl(), Qt::Key_Return);
         QVERIFY(ActiveEditor->Save());
         QCOMPARE(ReadFile(path("t.txt")), afterEnter);
+    }
+
+    // A Linebreak command turns every break into its style, as one step undo takes back.
+    void lineBreakCommandConvertsEveryBreak_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("codepage");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QByteArray>("converted");
+        const QByteArray mixed("a\rb\nc\r\nd\r\r\n");
+        QTest::newRow("UTF-8 to CR LF") << mixed << 65001 << 0 << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n");
+        QTest::newRow("UTF-8 to LF") << mixed << 65001 << 1 << QByteArray("a\nb\nc\nd\n\n");
+        QTest::newRow("UTF-8 to CR") << mixed << 65001 << 2 << QByteArray("a\rb\rc\rd\r\r");
+        QTest::newRow("1251 to LF") << QByteArray("\xC6\r\n\xE8\r") << 1251 << 1 << QByteArray("\xC6\n\xE8\n");
+        QTest::newRow("UTF-16 to CR LF") << QByteArray("\xFF\xFE" "a\0\n\0", 6) << 1200 << 0
+                                         << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8);
+        QTest::newRow("already that style") << QByteArray("a\nb\n") << 65001 << 1 << QByteArray();
+    }
+    void lineBreakCommandConvertsEveryBreak()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, codepage);
+        QFETCH(int, style);
+        QFETCH(QByteArray, converted);
+        WriteFile(path("b.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("b.txt"), codepage, false));
+        TEditorControl *se = control(ActiveEditor);
+        const bool wasMixed = active()->HasMixedLineBreaks();
+        ActiveEditor->SetLineBreak(TLineBreak(style));
+        QCOMPARE(int(ActiveEditor->GetLineBreak()), style);
+        QVERIFY(!active()->HasMixedLineBreaks());
+        QVERIFY(!FHost->Status[2].contains("Mixed"));
+        QCOMPARE(se->isModified(), !converted.isEmpty());
+        if (converted.isEmpty())
+            return;
+        active()->Undo();
+        QVERIFY(!se->isModified());
+        QVERIFY(ActiveEditor->Save());
+        QCOMPARE(ReadFile(path("b.txt")), content);
+        // Whether the text is mixed is looked at again after the change.
+        QTRY_COMPARE(active()->HasMixedLineBreaks(), wasMixed);
+        active()->Redo();
+        QVERIFY(ActiveEditor->Save());
+        QCOMPARE(ReadFile(path("b.txt")), converted);
+        // New lines get the chosen style.
+        se->SetCaretPosition(0);
+        QTest::keyClick(se, Qt::Key_Return);
+        QVERIFY(ActiveEditor->Save());
+        const QByteArray brk = style == 0 ? "\r\n" : style == 1 ? "\n" : "\r";
+        QByteArray wide;
+        for (char c : brk)
+            wide += QByteArray(1, c) + '\0';
+        QCOMPARE(ReadFile(path("b.txt")),
+                 codepage == 1200 ? converted.first(2) + wide + converted.sliced(2) : brk + converted);
     }
 
     void readModeIgnoresTyping()
@@ -530,6 +599,23 @@ private slots:
         QTest::newRow("invalid UTF-8 kept") << QByteArray("\xD0\x96\xFF\xC0\n") << 65001 << 65001 << "$416 (1046)";
         QTest::newRow("UTF-8 with NUL") << QByteArray("\xD0\x96\0b\n", 5) << 65001 << 65001 << "$416 (1046)";
         QTest::newRow("UTF-16 with NUL") << QByteArray("\xFF\xFE\x16\x04\0\0z\0", 8) << 65535 << 1200 << "$416 (1046)";
+        QTest::newRow("a second mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFz") << 65535 << 65001
+                                               << "$FEFF (65279)";
+        QTest::newRow("mixed breaks") << QByteArray("a\rb\nc\r\nd\r\r\n") << 65001 << 65001 << "$61 (097)";
+        QTest::newRow("cp1251 mixed breaks") << QByteArray("\xC6\r\xE8\n\xE2\r\n") << 1251 << 1251 << "$C6 (198)";
+        QTest::newRow("UTF-16 mixed breaks") << QByteArray("\xFF\xFE" "a\0\r\0b\0\n\0c\0\r\0\n\0", 16) << 65535
+                                             << 1200 << "$61 (097)";
+        QByteArray binary;
+        for (int b = 0; b < 512; ++b)
+            binary += char(b);
+        binary += QByteArray("\r\r\n\n\r\0\xFF\r", 8);
+        QTest::newRow("binary, detected") << binary << 65535 << 866 << "$00 (000)";
+        QTest::newRow("binary as UTF-8") << binary << 65001 << 65001 << "$00 (000)";
+        // A byte-order mark decides unless the page was chosen in the open dialog.
+        QTest::newRow("UTF-16 mark beats 1251") << QByteArray("\xFF\xFE\x16\x04z\0", 6) << 1251 << 1200
+                                                << "$416 (1046)";
+        QTest::newRow("chosen 1251 reads the mark") << QByteArray("\xEF\xBB\xBFz") << Korvex::ChosenCodepage(1251)
+                                                    << 1251 << "$EF (239)";
     }
     void codepagesRoundTrip()
     {
@@ -549,6 +635,95 @@ private slots:
         QTest::keyClick(ActiveEditor->GetEditControl(), Qt::Key_Backspace);
         QVERIFY(ActiveEditor->Save());
         QCOMPARE(ReadFile(path("c.txt")), content);
+        // A new line and its undo leave them as they were too.
+        QTest::keyClick(ActiveEditor->GetEditControl(), Qt::Key_Return);
+        QVERIFY(ActiveEditor->GetEditControl()->isModified());
+        active()->Undo();
+        QVERIFY(!ActiveEditor->GetEditControl()->isModified());
+        QVERIFY(ActiveEditor->Save());
+        QCOMPARE(ReadFile(path("c.txt")), content);
+    }
+
+    // Encoding conversions and text commands work on the document's bytes: what
+    // they do not change (invalid bytes, NULs, line breaks) is saved as it was.
+    void textCommandsKeepBytes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("codepage");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("from"); // selection in bytes; from == to: the caret, nothing selected
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<int>("savedCodepage");
+        const int win2koi = 20866 << 16 | 1251, koi2win = 1251 << 16 | 20866;
+        QTest::newRow("Windows 1251 -> KOI8-R of bytes read as UTF-8")
+            << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2\r\n") << 65001 << QString::number(win2koi) << 0 << 0
+            << QByteArray("\xD0\xD2\xC9\xD7\xC5\xD4\r\n") << 20866;
+        QTest::newRow("KOI8-R -> Windows 1251 of a misread file")
+            << QByteArray("\xD0\xD2\xC9\xD7\xC5\xD4\n") << 1251 << QString::number(koi2win) << 0 << 0
+            << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2\n") << 1251;
+        QTest::newRow("conversion of a selection") << QByteArray("\xD0\xBF \xEF\xF0\xE8 x") << 65001
+                                                   << QString::number(win2koi) << 3 << 6
+                                                   << QByteArray("\xD0 \xD0\xD2\xC9 x") << 20866;
+        QTest::newRow("upper case keeps an invalid byte") << QByteArray("ab\xFF cd\r\n") << 65001 << "UpperCase" << 0
+                                                          << 0 << QByteArray("AB\xFF CD\r\n") << 65001;
+        QTest::newRow("lower case keeps a lone surrogate and NUL")
+            << QByteArray("\xED\xA0\x80XY\0Z", 7) << 65001 << "LowerCase" << 0 << 0
+            << QByteArray("\xED\xA0\x80xy\0z", 7) << 65001;
+        QTest::newRow("upper case keeps mixed breaks") << QByteArray("a\rb\nc\r\n") << 65001 << "UpperCase" << 0 << 0
+                                                       << QByteArray("A\rB\nC\r\n") << 65001;
+        QTest::newRow("upper case of a selection") << QByteArray("ab\xFF" "cd") << 65001 << "UpperCase" << 1 << 4
+                                                   << QByteArray("aB\xFF" "Cd") << 65001;
+        QTest::newRow("upper case in cp1251") << QByteArray("\xEF\xF0\xE8\r") << 1251 << "UpperCase" << 0 << 0
+                                              << QByteArray("\xCF\xD0\xC8\r") << 1251;
+        QTest::newRow("transliteration keeps invalid bytes")
+            << QString::fromUtf8("щ").toUtf8() + "\xC0" + QString::fromUtf8("ука").toUtf8() << 65001
+            << "CyrillicToTranslit" << 0 << 0 << QByteArray("sch\xC0uka") << 65001;
+        QTest::newRow("layout keeps a mark character after an invalid byte")
+            << QByteArray("\xFF\xEF\xBB\xBFghbdtn") << 65001 << "LatinToCyrillicLayout" << 0 << 0
+            << QByteArray("\xFF\xEF\xBB\xBF") + QString::fromUtf8("привет").toUtf8() << 65001;
+        QTest::newRow("last word with an invalid byte") << QByteArray("hello a\xFFghbdtn \xFEx") << 65001
+                                                        << "FixLastWordLayout" << 14 << 14
+                                                        << QByteArray("hello ") + QString::fromUtf8("ф").toUtf8()
+                                                               + "\xFF" + QString::fromUtf8("привет").toUtf8()
+                                                               + " \xFEx"
+                                                        << 65001;
+    }
+    void textCommandsKeepBytes()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, codepage);
+        QFETCH(QString, command);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        WriteFile(path("t.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("t.txt"), Korvex::ChosenCodepage(codepage), false));
+        TEditorControl *se = control(ActiveEditor);
+        se->SetCaretPosition(to);
+        if (from != to)
+            se->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
+        const QMap<QString, void (TEditor::*)()> commands{
+            {"UpperCase", &TEditor::UpperCase},
+            {"LowerCase", &TEditor::LowerCase},
+            {"CyrillicToTranslit", &TEditor::CyrillicToTranslit},
+            {"LatinToCyrillicLayout", &TEditor::LatinToCyrillicLayout},
+            {"FixLastWordLayout", &TEditor::FixLastWordLayout}};
+        bool isTag = false;
+        const int tag = command.toInt(&isTag);
+        if (isTag)
+            active()->ConvertCodepage(tag);
+        else
+            (active()->*commands.value(command))();
+        QVERIFY(ActiveEditor->Save());
+        QTEST(ReadFile(path("t.txt")), "saved");
+        QTEST(ActiveEditor->GetCodepage(), "savedCodepage");
+        // One undo step takes the command back (a conversion leaves the new code page).
+        active()->Undo();
+        QVERIFY(!active()->CanUndo());
+        if (!isTag) {
+            QVERIFY(ActiveEditor->Save());
+            QCOMPARE(ReadFile(path("t.txt")), content);
+        }
     }
 
     void unrepresentableCharactersAsk()

@@ -44,48 +44,76 @@ private slots:
         QTest::addColumn<int>("codepage");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("lineBreak");
+        QTest::addColumn<bool>("mixed");
         QTest::addColumn<bool>("bom");
 
         // привет in KOI8-R
         QTest::newRow("KOI8-R detected") << QByteArray("\xD0\xD2\xC9\xD7\xC5\xD4") << 65535 << 20866
-                                         << QStringLiteral(u"привет") << int(lbCRLF) << false;
+                                         << QStringLiteral(u"привет") << int(lbLF) << false << false;
         QTest::newRow("866 detected") << QByteArray("\xAF\xE0\xA8\xA2\xA5\xE2\r\n") << 65535 << 866
-                                      << QStringLiteral(u"привет\r\n") << int(lbCRLF) << false;
+                                      << QStringLiteral(u"привет\r\n") << int(lbCRLF) << false << false;
         QTest::newRow("1251 detected") << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2\n") << 65535 << 1251
-                                       << QStringLiteral(u"привет\n") << int(lbLF) << false;
+                                       << QStringLiteral(u"привет\n") << int(lbLF) << false << false;
         // E0 counts as W and D, C0 as K: a three-way tie with a W byte goes to 1251.
         QTest::newRow("tie goes to 1251") << QByteArray("\xE0\xC0") << 65535 << 1251 << QStringLiteral(u"аА")
-                                          << int(lbCRLF) << false;
+                                          << int(lbLF) << false << false;
         QTest::newRow("ASCII gets system page") << QByteArray("plain\rtext\r") << 65535 << 1251
-                                                << QStringLiteral("plain\rtext\r") << int(lbCR) << false;
+                                                << QStringLiteral("plain\rtext\r") << int(lbCR) << false << false;
         QTest::newRow("UTF-16LE odd byte dropped") << QByteArray("\xFF\xFE" "a\0\n\0b", 7) << 65535 << 1200
-                                                   << QStringLiteral("a\n") << int(lbLF) << false;
-        QTest::newRow("FE FF alone") << QByteArray("\xFE\xFF") << 65535 << 1201 << QString() << int(lbCRLF) << false;
+                                                   << QStringLiteral("a\n") << int(lbLF) << false << false;
+        QTest::newRow("FE FF alone") << QByteArray("\xFE\xFF") << 65535 << 1201 << QString() << int(lbLF) << false
+                                     << false;
         QTest::newRow("UTF-16BE surrogate pair") << QByteArray("\xFE\xFF\xD8\x3D\xDE\x00\x00\r", 8) << 65535
-                                                 << 1201 << QStringLiteral(u"😀\r") << int(lbCR) << false;
+                                                 << 1201 << QStringLiteral(u"😀\r") << int(lbCR) << false << false;
         QTest::newRow("UTF-16 requested without mark") << QByteArray("h\0i\0", 4) << 1201 << 1200
-                                                       << QStringLiteral("hi") << int(lbCRLF) << false;
+                                                       << QStringLiteral("hi") << int(lbLF) << false << false;
         QTest::newRow("UTF-16 keeps NUL") << QByteArray("\xFF\xFEx\0\0\0y\0", 8) << 1200 << 1200
-                                          << QString::fromUtf8("x\0y", 3) << int(lbCRLF) << false;
-        QTest::newRow("mark read as 1251 bytes") << QByteArray("\xEF\xBB\xBFok") << 1251 << 1251
-                                                 << QStringLiteral(u"п»їok") << int(lbCRLF) << false;
+                                          << QString::fromUtf8("x\0y", 3) << int(lbLF) << false << false;
+        // A byte-order mark decides whatever page was asked for, unless the user chose the page.
+        QTest::newRow("UTF-16LE mark beats 1251") << QByteArray("\xFF\xFEh\0\n\0", 6) << 1251 << 1200
+                                                  << QStringLiteral("h\n") << int(lbLF) << false << false;
+        QTest::newRow("UTF-16BE mark beats UTF-8") << QByteArray("\xFE\xFF\0h", 4) << 65001 << 1201
+                                                   << QStringLiteral("h") << int(lbLF) << false << false;
+        QTest::newRow("UTF-8 mark beats 1251") << QByteArray("\xEF\xBB\xBF\xD0\xBF") << 1251 << 65001
+                                               << QStringLiteral(u"п") << int(lbLF) << false << true;
+        QTest::newRow("UTF-8 mark beats UTF-16") << QByteArray("\xEF\xBB\xBFok") << 1200 << 65001
+                                                 << QStringLiteral("ok") << int(lbLF) << false << true;
+        QTest::newRow("chosen 1251 reads the mark as bytes") << QByteArray("\xEF\xBB\xBFok") << ChosenCodepage(1251)
+                                                             << 1251 << QStringLiteral(u"п»їok") << int(lbLF) << false
+                                                             << false;
+        QTest::newRow("chosen UTF-8 reads a UTF-16 mark as bytes")
+            << QByteArray("\xFF\xFEh\0", 4) << ChosenCodepage(65001) << 65001 << QString::fromUtf8("\xFF\xFEh\0", 4)
+            << int(lbLF) << false << false;
         QTest::newRow("UTF-8 mark autoselect") << QByteArray("\xEF\xBB\xBF\xD0\xBF\r\n") << 65535 << 65001
-                                               << QStringLiteral(u"п\r\n") << int(lbCRLF) << true;
+                                               << QStringLiteral(u"п\r\n") << int(lbCRLF) << false << true;
         QTest::newRow("UTF-8 mark requested") << QByteArray("\xEF\xBB\xBFx") << 65001 << 65001
-                                              << QStringLiteral("x") << int(lbCRLF) << true;
+                                              << QStringLiteral("x") << int(lbLF) << false << true;
         // Valid UTF-8 with multi-byte sequences is not mistaken for KOI8-R.
         QTest::newRow("UTF-8 without mark") << QByteArray("\xD0\xBF\xD1\x80\xD0\xB8\n") << 65535 << 65001
-                                            << QStringLiteral(u"при\n") << int(lbLF) << false;
+                                            << QStringLiteral(u"при\n") << int(lbLF) << false << false;
         QTest::newRow("UTF-8 keeps NUL") << QByteArray("ab\0cd", 5) << 65001 << 65001 << QString::fromUtf8("ab\0cd", 5)
-                                           << int(lbCRLF) << false;
+                                           << int(lbLF) << false << false;
         QTest::newRow("UTF-8 detected keeps NUL") << QByteArray("\xD0\xBF\r\0\n", 5) << 65535 << 65001
-                                                  << QString::fromUtf8("\xD0\xBF\r\0\n", 5) << int(lbCRLF) << false;
-        QTest::newRow("mixed breaks") << QByteArray("a\rb\n") << 1252 << 1252 << QStringLiteral("a\rb\n")
-                                      << int(lbCRLF) << false;
+                                                  << QString::fromUtf8("\xD0\xBF\r\0\n", 5) << int(lbLF) << true
+                                                  << false;
+        // Files without a break get the style of a new document.
+        QTest::newRow("empty file") << QByteArray() << 65001 << 65001 << QString() << int(lbLF) << false << false;
+        QTest::newRow("one line without break") << QByteArray("x") << 1252 << 1252 << QStringLiteral("x")
+                                                << int(lbLF) << false << false;
+        // Mixed breaks: new lines get the style of most of them.
+        QTest::newRow("mixed breaks, tie") << QByteArray("a\rb\n") << 1252 << 1252 << QStringLiteral("a\rb\n")
+                                           << int(lbLF) << true << false;
+        QTest::newRow("mixed breaks, mostly CR LF") << QByteArray("a\r\nb\r\nc\rd\n") << 65001 << 65001
+                                                    << QStringLiteral("a\r\nb\r\nc\rd\n") << int(lbCRLF) << true
+                                                    << false;
+        QTest::newRow("mixed breaks, mostly CR") << QByteArray("\xE0\r\r\r\n") << 866 << 866
+                                                 << QStringLiteral(u"р\r\r\r\n") << int(lbCR) << true << false;
+        QTest::newRow("mixed breaks in UTF-16") << QByteArray("\xFF\xFE\n\0\n\0\r\0", 8) << 65535 << 1200
+                                                << QStringLiteral("\n\n\r") << int(lbLF) << true << false;
         QTest::newRow("unknown page reads as system page") << QByteArray("\xE0") << 12345 << 1251
-                                                           << QStringLiteral(u"а") << int(lbCRLF) << false;
+                                                           << QStringLiteral(u"а") << int(lbLF) << false << false;
         QTest::newRow("multi-byte page") << QByteArray("\x82\xA0\n") << 932 << 932 << QStringLiteral(u"あ\n")
-                                         << int(lbLF) << false;
+                                         << int(lbLF) << false << false;
     }
 
     void loads()
@@ -100,12 +128,15 @@ private slots:
             QCOMPARE(DetectFileCodepage(path), r.codepage);
         QTEST(QString::fromUtf8(r.text), "text");
         QTEST(r.lineBreak, "lineBreak");
+        QTEST(r.mixedBreaks, "mixed");
         QTEST(r.hadUtf8Bom, "bom");
         // The in-memory entry point decides the same way.
         const TLoadedText m = DecodeTextFile(file, requested);
         QCOMPARE(m.text, r.text);
         QCOMPARE(m.codepage, r.codepage);
         QCOMPARE(m.hadUtf8Bom, r.hadUtf8Bom);
+        QCOMPARE(m.lineBreak, r.lineBreak);
+        QCOMPARE(m.mixedBreaks, r.mixedBreaks);
     }
 
     // The piecewise detection sees sequences cut at its piece boundaries whole.
@@ -132,6 +163,38 @@ private slots:
         QTEST(LoadTextFile(path, 65535).codepage, "codepage");
     }
 
+    // The editor counts its text in the two pieces on either side of its gap.
+    void countsLineBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QList<qsizetype>>("counts"); // CR LF, LF, CR
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("mixed");
+        QTest::newRow("none") << QByteArray("abc") << QByteArray() << QList<qsizetype>{0, 0, 0} << int(lbLF) << false;
+        QTest::newRow("CR LF cut in two") << QByteArray("a\r") << QByteArray("\nb\r\n")
+                                          << QList<qsizetype>{2, 0, 0} << int(lbCRLF) << false;
+        QTest::newRow("CR then CR LF") << QByteArray("\r\r") << QByteArray("\n") << QList<qsizetype>{1, 0, 1}
+                                       << int(lbCRLF) << true;
+        QTest::newRow("LF CR is two breaks") << QByteArray("\n\r") << QByteArray() << QList<qsizetype>{0, 1, 1}
+                                             << int(lbLF) << true;
+        QTest::newRow("empty first piece") << QByteArray() << QByteArray("\r\r\n") << QList<qsizetype>{1, 0, 1}
+                                           << int(lbCRLF) << true;
+    }
+
+    void countsLineBreaks()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        const TLineBreakCount n = CountLineBreaks(first, second);
+        QTEST((QList<qsizetype>{n.crlf, n.lf, n.cr}), "counts");
+        QTEST(n.Style(), "style");
+        QTEST(n.Mixed(), "mixed");
+        // The same text in one piece counts the same.
+        const TLineBreakCount whole = CountLineBreaks(first + second);
+        QCOMPARE((QList<qsizetype>{whole.crlf, whole.lf, whole.cr}), (QList<qsizetype>{n.crlf, n.lf, n.cr}));
+    }
+
     void missingFileFails()
     {
         const TLoadedText r = LoadTextFile(FDir.filePath("nope.txt"), 65535);
@@ -144,7 +207,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("requested");
-        QTest::addColumn<int>("lineBreak"); // expected style, -1 when not checked
+        QTest::addColumn<int>("lineBreak"); // expected style of breaks all alike, -1 when not checked
 
         for (const TCodepageInfo &info : KnownCodepages()) {
             if (!info.singleByte)
@@ -166,7 +229,32 @@ private slots:
                         << file << info.codepage << (asciiPage ? lb : -1);
                 }
             }
+            // Every kind of break, and a lone CR right before a CR LF.
+            QByteArray mixed;
+            const char *const breaks[] = {"\r\n", "\n", "\r", "\r\r\n"};
+            for (int b = 0; b < 256; ++b) {
+                if (b != '\r' && b != '\n')
+                    mixed += char(b);
+                if (b % 64 == 63)
+                    mixed += breaks[b / 64];
+            }
+            QTest::addRow("%d mixed", info.codepage) << mixed << info.codepage << -1;
         }
+        // Binary files: NULs, lone CRs, bytes that are no UTF-8, in whatever page they open.
+        QByteArray binary;
+        for (int round = 0; round < 2; ++round)
+            for (int b = 0; b < 256; ++b)
+                binary += char(b);
+        binary += QByteArray("\r\r\n\n\r\0\xFF\r", 8);
+        for (int cp : {65535, 65001, 1251, 866, 20866})
+            QTest::addRow("binary as %d", cp) << binary << cp << -1;
+        // A CR LF that the reading loop gets in two pieces (it reads 3 bytes, then 512 KB at a time).
+        const QByteArray across = QByteArray(524290, 'a') + "\r\nb\r\n";
+        QTest::newRow("CR LF across a piece, UTF-8") << across << 65001 << int(lbCRLF);
+        QTest::newRow("CR LF across a piece, detected") << across << 65535 << int(lbCRLF);
+        QTest::newRow("CR LF across a piece, after a mark")
+            << QByteArray("\xEF\xBB\xBF") + across.sliced(3) << 65535 << int(lbCRLF);
+        QTest::newRow("CR LF across a piece, mixed") << across + "c\rd\n" << 1251 << -1;
         const QByteArray ru("\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n\xE2\x82\xAC \xF0\x9F\x98\x80\n");
         QTest::newRow("UTF-8 no mark") << ru << 65535 << int(lbLF);
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + ru << 65535 << int(lbLF);
@@ -176,7 +264,7 @@ private slots:
         QTest::newRow("UTF-8 mark invalid bytes") << QByteArray("\xEF\xBB\xBF\xFEx\n") << 65535 << int(lbLF);
         QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFEh\0\x04\x04\r\0\n\0", 10) << 65535 << int(lbCRLF);
         QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0h\x04\x04\0\n", 8) << 65535 << int(lbLF);
-        QTest::newRow("UTF-16LE lone surrogate") << QByteArray("\xFF\xFE\x00\xD8x\0\x00\xDC", 8) << 1200 << int(lbCRLF);
+        QTest::newRow("UTF-16LE lone surrogate") << QByteArray("\xFF\xFE\x00\xD8x\0\x00\xDC", 8) << 1200 << int(lbLF);
         QTest::newRow("shift-jis") << QByteArray("\x82\xA0\x82\xA2\r\n") << 932 << int(lbCRLF);
     }
 
@@ -187,8 +275,10 @@ private slots:
         QFETCH(int, lineBreak);
         const TLoadedText r = LoadTextFile(writeFile(file), requested);
         QVERIFY2(r.ok, qPrintable(r.error));
-        if (lineBreak >= 0)
+        if (lineBreak >= 0) {
             QCOMPARE(r.lineBreak, lineBreak);
+            QVERIFY(!r.mixedBreaks);
+        }
         const TSavedText asIs = EncodeTextForSave(r.text, r.codepage, lbAsIs, r.hadUtf8Bom);
         QCOMPARE(asIs.bytes, file);
         if (lineBreak >= 0) {

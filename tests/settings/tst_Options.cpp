@@ -33,7 +33,7 @@ void setEverything(TOptions &o)
     o.Run.SaveAction = TRunSaveAction::rsaNoPrompt;
     o.Export.ExtCopyAsText = true;
     o.Export.ExtCreateFragment = true;
-    o.Codepage.Auto = true;
+    o.Codepage.Auto = false;
     o.Codepage.Default = 1251;
     o.Codepage.Console = 866;
     o.Codepage.UserList = {"Cyrillic (Windows)", "DOS 866"};
@@ -168,6 +168,12 @@ private slots:
         QCOMPARE(storage.ReadStringList("Spell\\CheckAttributes", QStringList()),
                  QStringList({"Comment", "Text", "String", "Documentation"}));
         QCOMPARE(storage.ReadInteger("Codepage\\Default", -1), AnsiText::SystemCodepage());
+        // Detection is on unless a stored value says otherwise.
+        QCOMPARE(storage.ReadString("Codepage\\Auto"), QString("TRUE"));
+        storage.WriteString("Codepage\\Auto", "FALSE");
+        TOptions stored;
+        stored.LoadSettings(storage);
+        QVERIFY(!stored.Codepage.Auto);
     }
 
     void listShrinkDeletesSurplusItems()
@@ -283,7 +289,8 @@ private slots:
         const TOptions defaults;
         const QString cut = dir.filePath("cut.xml");
         int restored = 0;
-        for (qsizetype n = 1; n < full.size(); n += 3) {
+        // Cuts end before the root's closing tag is whole: one after it leaves a sound file.
+        for (qsizetype n = 1; n < full.trimmed().size(); n += 3) {
             WriteFile(cut, full.left(n));
             TAppXmlStorage damaged("Configuration");
             damaged.SetFileName(cut);
