@@ -66,6 +66,20 @@ bool writeAll(int fd, const char *data, qint64 size, int &err)
     return true;
 }
 
+// Flushes and closes fd, keeping the first error; ok says whether all before went well.
+bool syncAndClose(int fd, bool ok, int &err)
+{
+    if (ok && ::fsync(fd) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    return ok;
+}
+
 // The atomic replacement itself. tempErr is set when no temporary file could be
 // made beside the target (nothing was written then).
 WriteResult replaceAtomically(const QString &path, const QString &target, const QByteArray &data, int &tempErr)
@@ -105,14 +119,7 @@ WriteResult replaceAtomically(const QString &path, const QString &target, const 
     }
     if (ok)
         ok = writeAll(fd, data.constData(), data.size(), err);
-    if (ok && ::fsync(fd) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
+    ok = syncAndClose(fd, ok, err);
     if (ok && ::rename(tmpName.constData(), targetName.constData()) != 0) {
         err = errno;
         ok = false;
@@ -176,15 +183,7 @@ QString makeBackup(const QByteArray &targetName, const QString &target, const QS
             err = errno;
             return {};
         }
-        bool ok = writeAll(fd, old.constData(), old.size(), err);
-        if (ok && ::fsync(fd) != 0) {
-            err = errno;
-            ok = false;
-        }
-        if (::close(fd) != 0 && ok) {
-            err = errno;
-            ok = false;
-        }
+        const bool ok = syncAndClose(fd, writeAll(fd, old.constData(), old.size(), err), err);
         if (!ok) {
             ::unlink(encoded.constData());
             return {};
@@ -224,14 +223,7 @@ WriteResult writeInPlace(const QString &path, const QString &target, const QByte
         err = errno;
         ok = false;
     }
-    if (ok && ::fsync(fd) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
+    ok = syncAndClose(fd, ok, err);
     if (!ok)
         return {false, QCoreApplication::translate(
                            "Korvex", "Cannot write file \"%1\": %2. Its previous contents are kept in \"%3\".")
