@@ -535,7 +535,7 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::newRow("Ctrl+=") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 1;
         QTest::newRow("Ctrl+-") << QKeySequence(Qt::CTRL | Qt::Key_Minus) << -1;
-        QTest::newRow("Ctrl+Num +") << QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus) << 1;
+        QTest::newRow("Ctrl+Num +") << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)) << 1;
     }
     void zoomKeysAndLineNumbers()
     {
@@ -592,7 +592,7 @@ private slots:
         const QStringList names{"options.xml", "mru.xml", "filetypes.cfg"};
         const auto removeFiles = qScopeGuard([&] {
             for (const QString &name : names)
-                for (const QString &suffix : {"", ".damaged", ".damaged.1"})
+                for (const char *suffix : {"", ".damaged", ".damaged.1"})
                     QFile::remove(data + name + suffix);
         });
         const QByteArray options = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
@@ -613,7 +613,7 @@ private slots:
         QCOMPARE(FileTypeModule->FT.FindByFileName("/src/A.java")->Name, QStringLiteral("Java"));
         QTRY_VERIFY(FWindow->ToolTips()->IsShown(0));
         const QString told = FWindow->ToolTips()->Bubble(0)->findChild<QLabel *>("balloonText")->text();
-        for (const QString &copy : {"options.xml.damaged.1", "mru.xml.damaged", "filetypes.cfg.damaged"})
+        for (const char *copy : {"options.xml.damaged.1", "mru.xml.damaged", "filetypes.cfg.damaged"})
             QVERIFY2(told.contains('"' + QDir::toNativeSeparators(data + copy) + '"'), qPrintable(told));
         QCOMPARE(KorvexTest::ReadFile(data + "options.xml.damaged"), QByteArray("an older damage"));
         QCOMPARE(KorvexTest::ReadFile(data + "options.xml.damaged.1"), options);
@@ -622,10 +622,10 @@ private slots:
 
         FWindow->Com()->asMRU()->WriteString("Search/Text", "two");
         QVERIFY(FWindow->close());
-        for (const QString &name : {"options.xml", "mru.xml"}) {
+        for (const char *name : {"options.xml", "mru.xml"}) {
             Korvex::TAppXmlStorage written("Configuration");
             written.SetFileName(data + name);
-            QVERIFY2(written.Reload(), qPrintable(name));
+            QVERIFY2(written.Reload(), name);
         }
         Korvex::TAppXmlStorage written("MRU");
         written.SetFileName(data + "mru.xml");
