@@ -576,7 +576,7 @@ bool TEditor::SaveAs()
     const std::shared_ptr<IEditor> other = otherDocumentOn(fileName);
     if (other) {
         const QString question =
-            QCoreApplication::translate("Korvex", "File \"%1\" is open in another document. Replace it and close "
+            Korvex::Tr("File \"%1\" is open in another document. Replace it and close "
                                                   "that document?")
                 .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
         if (Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

@@ -177,7 +177,7 @@ bool TEditorFactory::OpenNewFile(const QString &fileName)
     if (!info.absoluteDir().exists()) {
         if (DocumentHost)
             DocumentHost->ShowNotification(
-                QCoreApplication::translate("Korvex", "Cannot create file \"%1\": its folder does not exist.")
+                Korvex::Tr("Cannot create file \"%1\": its folder does not exist.")
                     .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
         return false;
     }

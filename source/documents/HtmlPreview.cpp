@@ -1,4 +1,5 @@
 #include "documents/HtmlPreview.h"
+#include "platform/Tr.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,7 +56,7 @@ IHtmlPreview *HtmlPreview(QString *error)
         if (qobject_cast<IHtmlPreview *>(loader.instance()))
             instance = loader.instance();
         else if (error)
-            *error = QCoreApplication::translate("Korvex", "The HTML preview cannot be loaded from \"%1\": %2")
+            *error = Korvex::Tr("The HTML preview cannot be loaded from \"%1\": %2")
                          .arg(QDir::toNativeSeparators(file), loader.errorString());
     }
     return qobject_cast<IHtmlPreview *>(instance);

@@ -1,4 +1,5 @@
 #include "filetypes/FileTypeModule.h"
+#include "platform/Tr.h"
 
 #include "documents/DocumentHost.h"
 #include "documents/uEditAppIntfs.h"
@@ -70,14 +71,13 @@ void TFileTypeModule::repairFileTypes(const QString &path)
         kept = WriteFileAtomic(copy, damaged.readAll());
     if (kept.ok)
         kept = FT.SaveToFile(path);
-    QString text = QCoreApplication::translate(
-        "Korvex", "File types file \"%1\" is damaged: %2 file types read before the damage are kept, the others "
+    QString text = Korvex::Tr("File types file \"%1\" is damaged: %2 file types read before the damage are kept, the others "
                   "come from the shipped list.")
                        .arg(QDir::toNativeSeparators(path))
                        .arg(FT.RecoveredCount());
     if (kept.ok)
         text += QLatin1Char(' ')
-            + QCoreApplication::translate("Korvex", "The damaged file is saved as \"%1\".")
+            + Korvex::Tr("The damaged file is saved as \"%1\".")
                   .arg(QDir::toNativeSeparators(copy));
     else
         text += QLatin1Char(' ') + kept.error;
@@ -168,8 +168,7 @@ void TFileTypeModule::SelectTheme(const QString &name)
     if (FThemesMenu)
         UpdateThemesMenuChecks(FThemesMenu, TH.Name);
     if (!damaged.isEmpty())
-        reportDamage(QCoreApplication::translate("Korvex",
-                                                 "Theme file \"%1\" is damaged; the built-in theme is used instead.")
+        reportDamage(Korvex::Tr("Theme file \"%1\" is damaged; the built-in theme is used instead.")
                          .arg(QDir::toNativeSeparators(damaged)));
 }
 

@@ -206,8 +206,7 @@ WriteResult writeInPlace(const QString &path, const QString &target, const QByte
     int err = 0;
     const QString backup = makeBackup(targetName, target, backupFolder, err);
     if (backup.isEmpty())
-        return {false, QCoreApplication::translate(
-                           "Korvex", "Cannot save \"%1\": no safety copy could be made in \"%2\" (%3). "
+        return {false, Korvex::Tr("Cannot save \"%1\": no safety copy could be made in \"%2\" (%3). "
                                      "The file was not changed.")
                            .arg(shown, QDir::toNativeSeparators(backupFolder), errnoText(err))};
 
@@ -225,8 +224,7 @@ WriteResult writeInPlace(const QString &path, const QString &target, const QByte
     }
     ok = syncAndClose(fd, ok, err);
     if (!ok)
-        return {false, QCoreApplication::translate(
-                           "Korvex", "Cannot write file \"%1\": %2. Its previous contents are kept in \"%3\".")
+        return {false, Korvex::Tr("Cannot write file \"%1\": %2. Its previous contents are kept in \"%3\".")
                            .arg(shown, errnoText(err), QDir::toNativeSeparators(backup))};
     ::unlink(QFile::encodeName(backup).constData());
     return {true, {}};

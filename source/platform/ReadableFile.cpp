@@ -1,4 +1,5 @@
 #include "platform/ReadableFile.h"
+#include "platform/Tr.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 
 TReadableCheck refused(const QString &path, const char *reason)
 {
-    const QString text = QCoreApplication::translate("Korvex", reason);
+    const QString text = Korvex::Tr(reason);
     return {false, text.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))};
 }
 
@@ -25,7 +26,7 @@ TReadableCheck refusedErrno(const QString &path, int err)
 {
     if (err == EACCES || err == EPERM)
         return refused(path, "Cannot open \"%1\": you have no permission to read it.");
-    return {false, QCoreApplication::translate("Korvex", "Cannot open \"%1\": %2")
+    return {false, Korvex::Tr("Cannot open \"%1\": %2")
                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
                             QString::fromLocal8Bit(std::strerror(err)))};
 }
