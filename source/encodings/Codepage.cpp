@@ -149,13 +149,14 @@ bool iconvSupports(const char *name)
 // Every row as it stands in the table, unprobed: cheap to make.
 const QList<TCodepageInfo> &allRows()
 {
-    static const QList<TCodepageInfo> rows = [] {
-        QList<TCodepageInfo> list;
+    // Never destroyed: the prefetch thread may still read it while the process ends.
+    static const QList<TCodepageInfo> *const rows = [] {
+        auto *list = new QList<TCodepageInfo>;
         for (const CodepageRow &r : kRows)
-            list.append({r.codepage, QByteArray(r.iconvName), QString::fromLatin1(r.description), r.singleByte});
+            list->append({r.codepage, QByteArray(r.iconvName), QString::fromLatin1(r.description), r.singleByte});
         return list;
     }();
-    return rows;
+    return *rows;
 }
 
 // Opening a converter loads a C-library module, so each page is asked about once,
@@ -363,15 +364,16 @@ TEncodedBytes encodeIconv(QByteArrayView utf8, const char *name)
 
 const QList<TCodepageInfo> &KnownCodepages()
 {
-    static const QList<TCodepageInfo> known = [] {
-        QList<TCodepageInfo> list;
+    // Never destroyed, like the rows it lists.
+    static const QList<TCodepageInfo> *const known = [] {
+        auto *list = new QList<TCodepageInfo>;
         for (qsizetype i = 0; i < allRows().size(); ++i) {
             if (rowSupported(i))
-                list.append(allRows().at(i));
+                list->append(allRows().at(i));
         }
         return list;
     }();
-    return known;
+    return *known;
 }
 
 const TCodepageInfo *FindCodepage(int codepage)
