@@ -35,6 +35,27 @@ int LegacyCodepage()
     return Korvex::LegacyCodepage(Options ? Options->Codepage.Default : 0, system.language(), system.script());
 }
 
+TSortSettings SortChoice()
+{
+    TSortSettings choice;
+    if (Options) {
+        choice.Descending = Options->Sort.Direction == TSortDirection::sdDescend;
+        // The stored name reads the other way: true means case counts.
+        choice.CaseSensitive = Options->Sort.IgnoreCase;
+        choice.RemoveDuplicates = Options->Sort.RemoveDublicates;
+    }
+    return choice;
+}
+
+void SetSortChoice(const TSortSettings &choice)
+{
+    if (!Options)
+        return;
+    Options->Sort.Direction = choice.Descending ? TSortDirection::sdDescend : TSortDirection::sdAscend;
+    Options->Sort.IgnoreCase = choice.CaseSensitive;
+    Options->Sort.RemoveDublicates = choice.RemoveDuplicates;
+}
+
 int EncryptCharset() { return Options ? Options->Encrypt.Charset : 65001; }
 
 void SetEncryptCharset(int codepage)

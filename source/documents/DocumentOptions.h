@@ -2,6 +2,8 @@
 
 // The settings the documents read, in one place so that the documents follow the
 // settings object without every file knowing its layout.
+#include "services/TextTools.h"
+
 #include <QString>
 #include <Qt>
 
@@ -20,6 +22,9 @@ QString DateTimeFormat();
 int LegacyCodepage();
 // The character set of encrypted text, and storing the user's choice.
 int EncryptCharset();
+// The sort dialog's settings (direction, case, duplicates) and storing them.
+TSortSettings SortChoice();
+void SetSortChoice(const TSortSettings &choice);
 void SetEncryptCharset(int codepage);
 
 } // namespace Korvex::DocumentOptions

@@ -2,6 +2,7 @@
 
 #include "documents/uEditAppIntfs.h"
 #include "services/TextCrypt.h"
+#include "services/TextTools.h"
 
 #include <QPointer>
 #include <QString>
@@ -173,6 +174,9 @@ public:
     // as a block, or each line; one undo step. False, with a notification naming
     // the line, when it failed; the text is then unchanged.
     bool RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock);
+    // Sorts the selected lines (all lines without a selection) as one undo step;
+    // a final line break stays where it is.
+    void SortLines(const Korvex::TSortSettings &settings);
 
 private:
     TEditorControl *control() const;
