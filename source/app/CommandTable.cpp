@@ -120,6 +120,12 @@ const TCommandDef Commands[] = {
     {"acFavMenu", "Favorites", "&Favorites", "", "", A, false, "emblem-favorite"},
     {"acFavClear", "Favorites", "&Clear", "Clear Favorites", "", O, false, "edit-clear"},
 
+    // Service
+    {"acServiceMenu", "Service", "Servi&ce", "", "", A},
+    {"acServiceRun", "Service", "&Run", "Run the file type's tool on the document", "F9", D, false,
+     "system-run"},
+    {"acServiceRunOptionsMenu", "Service", "&Options:", "Extra arguments for every run", "", D},
+
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},
     {"acWindowsCloseAllOtherPages", "Window", "Close All Other Files", "Close every document but this one", "", D},

@@ -3,6 +3,7 @@
 #include "app/Actions.h"
 #include "app/CommandModule.h"
 #include "app/TextFileDialog.h"
+#include "documents/uEditAppIntfs.h"
 #include "encodings/Codepage.h"
 #include "platform/Tr.h"
 #include "filetypes/FileTypeModule.h"
@@ -10,8 +11,13 @@
 #include "tools/QNVisibleAction.h"
 #include "tools/SearchForm.h"
 #include "tools/ToolPanel.h"
+#include "tools/ToolRun.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidgetAction>
 
 // The console-output and search-result panels, docked at the bottom, each made
 // on its first show and shown and hidden by its command.
@@ -43,6 +49,38 @@ void TfrmMain::createPanels()
     OutputSaveDialog = [this](QWidget *parent, QString &fileName, int &codepage) {
         return executeOutputSaveDialog(parent, fileName, codepage);
     };
+    createServiceMenu();
+}
+
+// Service > Run, and the "Options:" submenu whose box holds extra arguments for every run.
+void TfrmMain::createServiceMenu()
+{
+    new TToolRun(this);
+    QMenu *service = commandMenu(nullptr, QStringLiteral("acServiceMenu"));
+    // The menu goes before Window, where the menu bar keeps it.
+    if (FWindowMenu) {
+        menuBar()->removeAction(service->menuAction());
+        menuBar()->insertMenu(FWindowMenu->menuAction(), service);
+    }
+    service->addAction(Command(QStringLiteral("acServiceRun")));
+    QMenu *options = commandMenu(service, QStringLiteral("acServiceRunOptionsMenu"));
+    auto *box = new QLineEdit(options);
+    box->setObjectName(QStringLiteral("miRunParams"));
+    box->setFixedWidth(300);
+    auto *boxAction = new QWidgetAction(options);
+    boxAction->setDefaultWidget(box);
+    options->addAction(boxAction);
+    ToolRun->ExtraParameters = [box] { return box->text(); };
+    alMain->SetExecute(QStringLiteral("acServiceRun"), [](QAction *) {
+        if (ActiveEditor)
+            ActiveEditor->Run();
+    });
+}
+
+void TfrmMain::RunTool(IEditor *editor, int line, int column)
+{
+    if (ToolRun)
+        ToolRun->Run(editor, line, column);
 }
 
 // The text-file save dialog with its code-page box; the pages are saved in UTF-8
