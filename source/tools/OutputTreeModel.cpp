@@ -37,6 +37,13 @@ void TOutputTreeModel::SetSearchOutput(bool on)
     emit layoutChanged(); // children's texts too
 }
 
+void TOutputTreeModel::SetViewCost(qint64 milliseconds)
+{
+    // A view that needs long to take new rows gets them less often, so the window
+    // spends most of its time answering the user during a flood.
+    FFlushTimer.setInterval(int(qBound(qint64(FlushInterval), milliseconds * 8, qint64(2000))));
+}
+
 void TOutputTreeModel::changed()
 {
     if (!FFlushTimer.isActive())
@@ -88,6 +95,7 @@ void TOutputTreeModel::ReplaceLastText(QByteArrayView utf8)
 void TOutputTreeModel::Clear()
 {
     FFlushTimer.stop();
+    FFlushTimer.setInterval(FlushInterval);
     beginResetModel();
     FStore.Clear();
     FShownTop = 0;
@@ -183,7 +191,8 @@ Qt::ItemFlags TOutputTreeModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.internalId() != TopId)
+    // Views skip asking for the children of lines that can never have any.
+    if (index.internalId() != TopId || FStore.Kind(lineOf(index)) != TOutputLineStore::lkGroup)
         f |= Qt::ItemNeverHasChildren;
     return f;
 }

@@ -37,6 +37,8 @@ public:
     // Rewrites the last line (it must be a text line): a partial console line completed.
     void ReplaceLastText(QByteArrayView utf8);
     void Clear();
+    // How long a view took to lay out its rows last time: the batches grow with it.
+    void SetViewCost(qint64 milliseconds);
     // Shows every appended line in the views now.
     void Flush();
 

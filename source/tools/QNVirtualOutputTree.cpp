@@ -2,6 +2,7 @@
 
 #include "tools/OutputTreeModel.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -70,6 +71,15 @@ void TQNVirtualOutputTree::expandNewGroups(const QModelIndex &parent, int first,
         if (FModel->data(index, TOutputTreeModel::KindRole).toInt() == TOutputLineStore::lkGroup)
             expand(index);
     }
+}
+
+void TQNVirtualOutputTree::doItemsLayout()
+{
+    // The tree lays out every row again whenever rows arrive; its cost paces the batches.
+    QElapsedTimer timer;
+    timer.start();
+    QTreeView::doItemsLayout();
+    FModel->SetViewCost(timer.elapsed());
 }
 
 void TQNVirtualOutputTree::keyPressEvent(QKeyEvent *event)

@@ -33,6 +33,8 @@ public:
 
     QModelIndex FocusedIndex() const;
 
+    void doItemsLayout() override;
+
 signals:
     // Double-click on a line or Enter.
     void LineActivated();

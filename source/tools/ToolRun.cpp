@@ -64,7 +64,7 @@ void TToolRun::Run(IEditor *editor, int line, int column)
     if (!command.OpenDocument.isEmpty()) {
         // Not a program and no tool named: the desktop opens it as a double-click would.
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(command.OpenDocument)))
-            notify(Korvex::Tr("Cannot open \"%1\": %2").arg(command.OpenDocument, Korvex::Tr("no application")));
+            notify(Korvex::Tr("No application is set to open \"%1\".").arg(command.OpenDocument));
         return;
     }
 
