@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QWidgetAction>
 
 // The console-output and search-result panels, docked at the bottom, each made
@@ -56,14 +57,27 @@ void TfrmMain::createPanels()
 void TfrmMain::createServiceMenu()
 {
     new TToolRun(this);
-    QMenu *service = commandMenu(nullptr, QStringLiteral("acServiceMenu"));
-    // The menu goes before Window, where the menu bar keeps it.
-    if (FWindowMenu) {
-        menuBar()->removeAction(service->menuAction());
-        menuBar()->insertMenu(FWindowMenu->menuAction(), service);
+    // Run and its options come first in the Service menu, before Encrypt; Run also
+    // goes on the Service toolbar ahead of Encrypt.
+    QMenu *service = findChild<QMenu *>(QStringLiteral("miServiceMenu"));
+    if (!service)
+        service = commandMenu(nullptr, QStringLiteral("acServiceMenu"));
+    QAction *first = service->actions().isEmpty() ? nullptr : service->actions().constFirst();
+    QAction *run = Command(QStringLiteral("acServiceRun"));
+    service->insertAction(first, run);
+    QMenu *options = commandMenu(nullptr, QStringLiteral("acServiceRunOptionsMenu"));
+    menuBar()->removeAction(options->menuAction());
+    options->setIcon(Command(QStringLiteral("acServiceRunOptionsMenu"))->icon());
+    service->insertMenu(first, options);
+    connect(Command(QStringLiteral("acServiceRunOptionsMenu")), &QAction::changed, options, [this, options] {
+        options->menuAction()->setEnabled(Command(QStringLiteral("acServiceRunOptionsMenu"))->isEnabled());
+    });
+    if (first)
+        service->insertSeparator(first);
+    if (tbService) {
+        const QList<QAction *> tools = tbService->actions();
+        tbService->insertAction(tools.isEmpty() ? nullptr : tools.constFirst(), run);
     }
-    service->addAction(Command(QStringLiteral("acServiceRun")));
-    QMenu *options = commandMenu(service, QStringLiteral("acServiceRunOptionsMenu"));
     auto *box = new QLineEdit(options);
     box->setObjectName(QStringLiteral("miRunParams"));
     box->setFixedWidth(300);
