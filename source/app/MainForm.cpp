@@ -41,7 +41,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     frmMain = this;
     DocumentHost = this;
     SetUpIconTheme();
-    setWindowIcon(KorvexIcon(QStringLiteral("korvex")));
+    setWindowIcon(ProgramIcon());
     FCom = new TdmCom(this);
     createDocumentArea();
     createStatusBar();

@@ -1,4 +1,5 @@
 #include "app/CommandModule.h"
+#include "app/Icons.h"
 #include "app/MainForm.h"
 #include "app/QNToolTipManager.h"
 #include "app/RecentList.h"
@@ -198,9 +199,28 @@ private slots:
         QVERIFY(bar && !bar->isVisible());
         window.ShowFastSearch();
         QVERIFY(bar->isVisible());
+        QVERIFY(window.FastSearchBox()->isClearButtonEnabled());
         QTRY_VERIFY(window.FastSearchBox()->hasFocus());
         QTest::keyClick(window.FastSearchBox(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
+    }
+
+    // Command icons are looked up when first used: the theme's where it has
+    // one, else the shipped one, and none for a name with neither.
+    void commandIconsLookedUpOnUse_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("shipped") << "document-save" << true;
+        QTest::newRow("neither") << "korvex-no-such-icon" << false;
+    }
+    void commandIconsLookedUpOnUse()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        QCOMPARE(KorvexIcon(name).isNull(), !found);
+        QCOMPARE(KorvexIcon(name).pixmap(16, 16).isNull(), !found);
+        QVERIFY(!ProgramIcon().pixmap(32, 32).isNull());
     }
 
     void dockPopupIsToolbarsMenu()
