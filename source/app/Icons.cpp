@@ -77,13 +77,6 @@ QIcon KorvexIcon(const QString &name)
     return QIcon(new TLookUpOnUseEngine(name));
 }
 
-QIcon ProgramIcon()
-{
-    // The shipped one: looking a name up in the icon theme first reads the
-    // theme's index, which took a seventh of the time to the window.
-    return QIcon(QStringLiteral(":/korvex/icons/korvex.svg"));
-}
-
 void SetUpIconTheme()
 {
     if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))

@@ -41,7 +41,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     frmMain = this;
     DocumentHost = this;
     SetUpIconTheme();
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(KorvexIcon(QStringLiteral("korvex")));
     FCom = new TdmCom(this);
     createDocumentArea();
     createStatusBar();

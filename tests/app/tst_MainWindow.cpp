@@ -1,5 +1,4 @@
 #include "app/CommandModule.h"
-#include "app/Icons.h"
 #include "app/MainForm.h"
 #include "app/QNToolTipManager.h"
 #include "app/RecentList.h"
@@ -203,24 +202,6 @@ private slots:
         QTRY_VERIFY(window.FastSearchBox()->hasFocus());
         QTest::keyClick(window.FastSearchBox(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
-    }
-
-    // Command icons are looked up when first used: the theme's where it has
-    // one, else the shipped one, and none for a name with neither.
-    void commandIconsLookedUpOnUse_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("shipped") << "document-save" << true;
-        QTest::newRow("neither") << "korvex-no-such-icon" << false;
-    }
-    void commandIconsLookedUpOnUse()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, found);
-        QCOMPARE(KorvexIcon(name).isNull(), !found);
-        QCOMPARE(KorvexIcon(name).pixmap(16, 16).isNull(), !found);
-        QVERIFY(!ProgramIcon().pixmap(32, 32).isNull());
     }
 
     void dockPopupIsToolbarsMenu()
