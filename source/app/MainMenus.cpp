@@ -243,7 +243,13 @@ void TfrmMain::createFastSearch()
     edFastSearch = new QLineEdit(tbFastSearch);
     edFastSearch->setObjectName(QStringLiteral("edFastSearch"));
     edFastSearch->setFixedWidth(249);
-    edFastSearch->setClearButtonEnabled(true);
+    // The clear button's icon is looked up in the icon theme, and the first
+    // lookup reads the theme's index: done when the bar first shows, not before
+    // the window can.
+    connect(tbFastSearch, &QToolBar::visibilityChanged, edFastSearch, [this](bool visible) {
+        if (visible)
+            edFastSearch->setClearButtonEnabled(true);
+    });
     edFastSearch->setPlaceholderText(tr("Find"));
     tbFastSearch->addWidget(edFastSearch);
     connect(edFastSearch, &QLineEdit::textEdited, this, &TfrmMain::fastSearchEdited);

@@ -40,9 +40,6 @@ int main(int argc, char *argv[])
     TKorvexApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvex"));
     QApplication::setApplicationVersion(ProgramVersion());
-    // Probing the code pages loads ~100 converter modules: off the start-up path.
-    PrefetchCodepages();
-
     // Before the main window, in this order: the folders (the registry's current
     // user lives in the data folder), the document manager, the settings with
     // their defaults.
@@ -65,6 +62,10 @@ int main(int argc, char *argv[])
             return 0; // ends without showing a window
         }
         window.show();
+        // Probing the code pages loads ~100 converter modules in a thread of its
+        // own; started before the window, its loading and unmapping held up the
+        // window's own library loading and made the start about a third slower.
+        PrefetchCodepages();
         window.OpenCommandLineFiles(start.Files);
         window.BringProgramToFront();
         if (qEnvironmentVariableIntValue("KORVEX_STARTUP_BENCH") == 1)

@@ -39,9 +39,17 @@ constexpr int MaxDepth = 256;
 
 QStringList splitPath(const QString &path)
 {
+    // Split by hand: a regular expression built for every look-up of a setting
+    // made the reading of the settings a tenth of the start-up.
     QStringList parts;
-    for (const QString &part : path.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts))
-        parts << TAppXmlStorage::ElementName(part);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != QLatin1Char('/') && path.at(i) != QLatin1Char('\\'))
+            continue;
+        if (i > start)
+            parts << TAppXmlStorage::ElementName(path.mid(start, i - start));
+        start = i + 1;
+    }
     return parts;
 }
 

@@ -200,6 +200,7 @@ private slots:
         QVERIFY(bar && !bar->isVisible());
         window.ShowFastSearch();
         QVERIFY(bar->isVisible());
+        QVERIFY(window.FastSearchBox()->isClearButtonEnabled());
         QTRY_VERIFY(window.FastSearchBox()->hasFocus());
         QTest::keyClick(window.FastSearchBox(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());

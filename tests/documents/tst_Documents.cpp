@@ -1256,6 +1256,101 @@ private slots:
         }
     }
 
+    // A change of a long line is laid out around the change only; every
+    // character must still sit where a layout of the whole new text puts it,
+    // past tabs (whose width depends on where they start), multi-byte and
+    // shaped characters, restyled runs, and after undoing the change.
+    void longLineChangeLaidOutAsWhole_data()
+    {
+        QTest::addColumn<double>("at"); // place of the change in the line, 0..1
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QByteArray>("inserted");
+        QTest::addColumn<int>("restyled"); // characters given a wider style instead
+        QTest::newRow("insert at the start") << 0.0 << 0 << QByteArray("x") << 0;
+        QTest::newRow("insert in the middle") << 0.5 << 0 << QByteArray("xyz") << 0;
+        QTest::newRow("insert at the end") << 1.0 << 0 << QByteArray("x") << 0;
+        QTest::newRow("insert a tab") << 0.3 << 0 << QByteArray("\t") << 0;
+        QTest::newRow("insert Cyrillic, CJK and a control character")
+            << 0.6 << 0 << QByteArray("\xD1\x91\xE6\x97\xA5\x01") << 0;
+        QTest::newRow("replace a letter by one of the same length")
+            << 0.4 << 2 << QByteArray("\xD1\x8F") << 0;
+        QTest::newRow("delete a long stretch") << 0.2 << 5000 << QByteArray() << 0;
+        QTest::newRow("delete to the end") << 0.9 << -1 << QByteArray() << 0;
+        QTest::newRow("break the line") << 0.5 << 0 << QByteArray("\n") << 0;
+        QTest::newRow("restyle a run") << 0.7 << 0 << QByteArray() << 300;
+    }
+    void longLineChangeLaidOutAsWhole()
+    {
+        QFETCH(double, at);
+        QFETCH(int, deleted);
+        QFETCH(QByteArray, inserted);
+        QFETCH(int, restyled);
+        // Words of ASCII and Cyrillic, a tab now and then, a shaped pair of
+        // CJK characters, and a control character shown as a mark.
+        QByteArray text;
+        for (int i = 0; text.size() < 30000; ++i) {
+            text += "word \xD0\xB6\xD1\x91\xD0\xBB\xD1\x82 " + QByteArray::number(i);
+            text += (i % 7 == 3) ? "\t" : (i % 11 == 5) ? "\xE6\x97\xA5\xE6\x9C\xAC" : (i % 13 == 1) ? "\x02" : " ";
+        }
+        auto setUp = [](TEditorControl &se, const QByteArray &content) {
+            se.LoadUtf8(content, false);
+            se.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZE, 9UL, 17L);
+            se.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, 9UL, 1L);
+        };
+        auto charStart = [](const QByteArray &bytes, qsizetype pos) {
+            while (pos > 0 && pos < bytes.size() && (uchar(bytes.at(pos)) & 0xC0) == 0x80)
+                --pos;
+            return pos;
+        };
+        auto restyle = [](TEditorControl &se, qsizetype from, int length) {
+            se.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from));
+            se.SendScintilla(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), 9L);
+        };
+        // Compares the x of many characters (all of them near the change) with
+        // a fresh control holding the same text and styles.
+        auto compare = [&](TEditorControl &se, qsizetype changeAt, std::optional<int> styledFrom) {
+            const QByteArray now = se.Utf8View().toByteArray();
+            TEditorControl fresh;
+            setUp(fresh, now);
+            if (styledFrom)
+                restyle(fresh, *styledFrom, restyled);
+            const auto x = [](TEditorControl &c, qsizetype pos) {
+                return c.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, long(pos))
+                    - c.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L);
+            };
+            const qsizetype lineEnd = se.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 0UL);
+            for (qsizetype pos = 0; pos <= lineEnd; pos += (qAbs(pos - changeAt) < 200 ? 1 : 97)) {
+                const qsizetype p = charStart(now, pos);
+                if (qAbs(x(se, p) - x(fresh, p)) > 1)
+                    return QString("at byte %1: x %2 instead of %3").arg(p).arg(x(se, p)).arg(x(fresh, p));
+            }
+            return QString();
+        };
+
+        TEditorControl se;
+        setUp(se, text);
+        se.SetCaretPosition(0);
+        QVERIFY(se.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, long(text.size())) > 0);
+        const qsizetype changeAt = charStart(text, qsizetype(at * text.size()));
+        if (restyled) {
+            restyle(se, changeAt, restyled);
+        } else {
+            se.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(changeAt),
+                             long(deleted < 0 ? text.size() - changeAt : deleted));
+            se.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(changeAt),
+                             inserted.constData());
+        }
+        QString fault = compare(se, changeAt, restyled ? std::optional<int>(changeAt) : std::nullopt);
+        QVERIFY2(fault.isEmpty(), qPrintable("changed: " + fault));
+        if (!restyled) {
+            se.SendScintilla(QsciScintillaBase::SCI_UNDO);
+            se.SendScintilla(QsciScintillaBase::SCI_UNDO);
+            QCOMPARE(se.Utf8View().toByteArray(), text);
+            fault = compare(se, changeAt, std::nullopt);
+            QVERIFY2(fault.isEmpty(), qPrintable("undone: " + fault));
+        }
+    }
+
     // Styling and markers do not count as changes of the text.
     void contentChangedOnlyForText()
     {

@@ -345,6 +345,199 @@ LineLayout *EditView::RetrieveLineLayout(Sci::Line lineNumber, const EditModel &
 }
 
 /**
+* Korvex: lays out the characters of @a range of a line whose chars and styles
+* are in place, from the position at the start of the range. Returns whether a
+* visible segment was laid out; @a lastSegItalics then tells whether the last
+* one is italic. (The segment loop of LayoutLine, moved here unchanged.)
+*/
+bool EditView::LayoutSegments(const EditModel &model, Sci::Line line, Surface *surface, const ViewStyle &vstyle,
+	LineLayout *ll, Range range, Sci::Position posLineStart, bool &lastSegItalics) {
+	bool visibleSeen = false;
+	BreakFinder bfLayout(ll, nullptr, range, posLineStart, 0, false, model.pdoc, &model.reprs, nullptr);
+	while (bfLayout.More()) {
+
+		const TextSegment ts = bfLayout.Next();
+
+		std::fill(&ll->positions[ts.start + 1], &ll->positions[ts.end() + 1], 0.0f);
+		if (vstyle.styles[ll->styles[ts.start]].visible) {
+			if (ts.representation) {
+				XYPOSITION representationWidth = vstyle.controlCharWidth;
+				if (ll->chars[ts.start] == '\t') {
+					// Tab is a special case of representation, taking a variable amount of space
+					const XYPOSITION x = ll->positions[ts.start];
+					representationWidth = NextTabstopPos(line, x, vstyle.tabWidth) - ll->positions[ts.start];
+				} else {
+					if (representationWidth <= 0.0) {
+						XYPOSITION positionsRepr[256];	// Should expand when needed
+						posCache.MeasureWidths(surface, vstyle, STYLE_CONTROLCHAR, ts.representation->stringRep.c_str(),
+							static_cast<unsigned int>(ts.representation->stringRep.length()), positionsRepr, model.pdoc);
+						representationWidth = positionsRepr[ts.representation->stringRep.length() - 1] + vstyle.ctrlCharPadding;
+					}
+				}
+				for (int ii = 0; ii < ts.length; ii++)
+					ll->positions[ts.start + 1 + ii] = representationWidth;
+			} else {
+				if ((ts.length == 1) && (' ' == ll->chars[ts.start])) {
+					// Over half the segments are single characters and of these about half are space characters.
+					ll->positions[ts.start + 1] = vstyle.styles[ll->styles[ts.start]].spaceWidth;
+				} else {
+					posCache.MeasureWidths(surface, vstyle, ll->styles[ts.start], &ll->chars[ts.start],
+						ts.length, &ll->positions[ts.start + 1], model.pdoc);
+				}
+			}
+			lastSegItalics = (!ts.representation) && ((ll->chars[ts.end() - 1] != ' ') && vstyle.styles[ll->styles[ts.start]].italic);
+			visibleSeen = true;
+		}
+
+		for (Sci::Position posToIncrease = ts.start + 1; posToIncrease <= ts.end(); posToIncrease++) {
+			ll->positions[posToIncrease] += ll->positions[ts.start];
+		}
+	}
+	return visibleSeen;
+}
+
+/**
+* Korvex: brings the layout of a long line up to date after a change of its
+* text or styles without measuring the whole line again, which took about half
+* a second per keystroke on a line of 30 million characters. The positions
+* before the change stay; the characters around the change are laid out again;
+* the positions after it move by the change of width, up to the next tab,
+* which takes up what it can as its width depends on where it starts.
+* Returns false, touching nothing, when the line is to be laid out whole:
+* short lines, a layout that was not complete, forced case, DBCS.
+*/
+bool EditView::LayoutLineChange(const EditModel &model, Sci::Line line, Surface *surface, const ViewStyle &vstyle,
+	LineLayout *ll) {
+	const int longLine = LineLayout::longLineLength;
+	if ((ll->validity != LineLayout::llCheckTextAndStyle) || (ll->numCharsInLine < longLine) ||
+		vstyle.someStylesForceCase || (model.pdoc->CodePageFamily() == efDBCS)) {
+		return false;
+	}
+	const Sci::Position posLineStart = model.pdoc->LineStart(line);
+	const Sci::Position posLineEnd = model.pdoc->LineStart(line + 1);
+	if (posLineEnd > posLineStart + ll->maxLineLength) {
+		return false;
+	}
+	const int lineLength = static_cast<int>(posLineEnd - posLineStart);
+	const int numCharsBeforeEOL = static_cast<int>(model.pdoc->LineEnd(line) - posLineStart);
+	const int numCharsInLine = (vstyle.viewEOL) ? lineLength : numCharsBeforeEOL;
+	if (numCharsInLine < longLine) {
+		return false;
+	}
+	const int oldLength = ll->numCharsInLine;
+
+	// The unchanged text at both ends, compared in blocks.
+	const int blockSize = 4096;
+	char block[blockSize];
+	unsigned char styleBlock[blockSize];
+	const int common = std::min(oldLength, numCharsInLine);
+	int prefix = 0;
+	while (prefix < common) {
+		const int n = std::min(blockSize, common - prefix);
+		model.pdoc->GetCharRange(block, posLineStart + prefix, n);
+		model.pdoc->GetStyleRange(styleBlock, posLineStart + prefix, n);
+		if ((memcmp(block, &ll->chars[prefix], n) == 0) && (memcmp(styleBlock, &ll->styles[prefix], n) == 0)) {
+			prefix += n;
+			continue;
+		}
+		int i = 0;
+		while ((block[i] == ll->chars[prefix + i]) && (styleBlock[i] == ll->styles[prefix + i]))
+			i++;
+		prefix += i;
+		break;
+	}
+	int suffix = 0;
+	while (suffix < common - prefix) {
+		const int n = std::min(blockSize, common - prefix - suffix);
+		const int startNew = numCharsInLine - suffix - n;
+		const int startOld = oldLength - suffix - n;
+		model.pdoc->GetCharRange(block, posLineStart + startNew, n);
+		model.pdoc->GetStyleRange(styleBlock, posLineStart + startNew, n);
+		if ((memcmp(block, &ll->chars[startOld], n) == 0) && (memcmp(styleBlock, &ll->styles[startOld], n) == 0)) {
+			suffix += n;
+			continue;
+		}
+		int i = n;
+		while ((block[i - 1] == ll->chars[startOld + i - 1]) && (styleBlock[i - 1] == ll->styles[startOld + i - 1]))
+			i--;
+		suffix += n - i;
+		break;
+	}
+
+	// Lay out from a little before the change to a little after it: measuring
+	// a run of text may depend on its neighbours. Both ends on character starts.
+	const int delta = numCharsInLine - oldLength;
+	if ((prefix == common) && (delta == 0)) {
+		// Unchanged; the style after the end fills the rest of the line.
+		ll->styles[numCharsInLine] = (lineLength > 0) ? model.pdoc->StyleIndexAt(posLineStart + lineLength - 1) : 0;
+		return true;
+	}
+	const int margin = 32;
+	int start = std::max(0, prefix - margin);
+	int end = std::min(numCharsInLine, numCharsInLine - suffix + margin);
+	if (model.pdoc->CodePageFamily() == efUnicode) {
+		while ((start > 0) && UTF8IsTrailByte(static_cast<unsigned char>(ll->chars[start])))
+			start--;
+		while ((end < numCharsInLine) && UTF8IsTrailByte(static_cast<unsigned char>(ll->chars[end - delta])))
+			end++;
+	}
+
+	// The positions after the change move to their new places; the old
+	// position at the end of the laid-out range tells how far they move.
+	memmove(&ll->positions[end], &ll->positions[end - delta], sizeof(XYPOSITION) * (numCharsInLine - end + 1));
+	const XYPOSITION oldAtEnd = ll->positions[end];
+
+	model.pdoc->GetCharRange(ll->chars.get(), posLineStart, lineLength);
+	model.pdoc->GetStyleRange(ll->styles.get(), posLineStart, lineLength);
+	const unsigned char styleByteLast = (lineLength > 0) ? ll->styles[lineLength - 1] : 0;
+	ll->chars[numCharsInLine] = 0;
+	ll->styles[numCharsInLine] = styleByteLast;
+	if (vstyle.edgeState == EDGE_BACKGROUND) {
+		Sci::Position edgePosition = model.pdoc->FindColumn(line, vstyle.theEdge.column);
+		if (edgePosition >= posLineStart) {
+			edgePosition -= posLineStart;
+		}
+		ll->edgeColumn = static_cast<int>(edgePosition);
+	} else {
+		ll->edgeColumn = -1;
+	}
+
+	if (start < end) {
+		bool lastSegItalics = false;
+		const bool visibleSeen = LayoutSegments(model, line, surface, vstyle, ll, Range(start, end), posLineStart, lastSegItalics);
+		if (end == numCharsInLine) {
+			if (visibleSeen)
+				ll->endsInItalics = lastSegItalics;
+			if (ll->endsInItalics)
+				ll->positions[numCharsInLine] += vstyle.lastSegItalicsOffset;
+		}
+	}
+
+	XYPOSITION shift = ll->positions[end] - oldAtEnd;
+	int from = end;
+	while ((shift != 0) && (from < numCharsInLine)) {
+		const char *tab = static_cast<const char *>(memchr(&ll->chars[from], '\t', numCharsInLine - from));
+		const int tabAt = tab ? static_cast<int>(tab - ll->chars.get()) : numCharsInLine;
+		for (int i = from + 1; i <= tabAt; i++)
+			ll->positions[i] += shift;
+		if (!tab)
+			break;
+		const XYPOSITION oldAfterTab = ll->positions[tabAt + 1];
+		bool tabItalics = false;
+		LayoutSegments(model, line, surface, vstyle, ll, Range(tabAt, tabAt + 1), posLineStart, tabItalics);
+		shift = ll->positions[tabAt + 1] - oldAfterTab;
+		from = tabAt + 1;
+	}
+
+	ll->widthLine = LineLayout::wrapWidthInfinite;
+	ll->lines = 1;
+	ll->xHighlightGuide = 0;
+	ll->numCharsInLine = numCharsInLine;
+	ll->numCharsBeforeEOL = numCharsBeforeEOL;
+	return true;
+}
+
+/**
 * Fill in the LineLayout data for the given line.
 * Copy the given @a line and its styles from the document into local arrays.
 * Also determine the x position at which each character starts.
@@ -360,6 +553,10 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 	// If the line is very long, limit the treatment to a length that should fit in the viewport
 	if (posLineEnd >(posLineStart + ll->maxLineLength)) {
 		posLineEnd = posLineStart + ll->maxLineLength;
+	}
+	// Korvex: a long line whose layout is only out of date lays out its change.
+	if (LayoutLineChange(model, line, surface, vstyle, ll)) {
+		ll->validity = LineLayout::llPositions;
 	}
 	if (ll->validity == LineLayout::llCheckTextAndStyle) {
 		Sci::Position lineLength = posLineEnd - posLineStart;
@@ -475,51 +672,14 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 		// with an extra element at the end for the end of the line.
 		ll->positions[0] = 0;
 		bool lastSegItalics = false;
-
-		BreakFinder bfLayout(ll, nullptr, Range(0, numCharsInLine), posLineStart, 0, false, model.pdoc, &model.reprs, nullptr);
-		while (bfLayout.More()) {
-
-			const TextSegment ts = bfLayout.Next();
-
-			std::fill(&ll->positions[ts.start + 1], &ll->positions[ts.end() + 1], 0.0f);
-			if (vstyle.styles[ll->styles[ts.start]].visible) {
-				if (ts.representation) {
-					XYPOSITION representationWidth = vstyle.controlCharWidth;
-					if (ll->chars[ts.start] == '\t') {
-						// Tab is a special case of representation, taking a variable amount of space
-						const XYPOSITION x = ll->positions[ts.start];
-						representationWidth = NextTabstopPos(line, x, vstyle.tabWidth) - ll->positions[ts.start];
-					} else {
-						if (representationWidth <= 0.0) {
-							XYPOSITION positionsRepr[256];	// Should expand when needed
-							posCache.MeasureWidths(surface, vstyle, STYLE_CONTROLCHAR, ts.representation->stringRep.c_str(),
-								static_cast<unsigned int>(ts.representation->stringRep.length()), positionsRepr, model.pdoc);
-							representationWidth = positionsRepr[ts.representation->stringRep.length() - 1] + vstyle.ctrlCharPadding;
-						}
-					}
-					for (int ii = 0; ii < ts.length; ii++)
-						ll->positions[ts.start + 1 + ii] = representationWidth;
-				} else {
-					if ((ts.length == 1) && (' ' == ll->chars[ts.start])) {
-						// Over half the segments are single characters and of these about half are space characters.
-						ll->positions[ts.start + 1] = vstyle.styles[ll->styles[ts.start]].spaceWidth;
-					} else {
-						posCache.MeasureWidths(surface, vstyle, ll->styles[ts.start], &ll->chars[ts.start],
-							ts.length, &ll->positions[ts.start + 1], model.pdoc);
-					}
-				}
-				lastSegItalics = (!ts.representation) && ((ll->chars[ts.end() - 1] != ' ') && vstyle.styles[ll->styles[ts.start]].italic);
-			}
-
-			for (Sci::Position posToIncrease = ts.start + 1; posToIncrease <= ts.end(); posToIncrease++) {
-				ll->positions[posToIncrease] += ll->positions[ts.start];
-			}
-		}
+		// Korvex: the segment loop lives in LayoutSegments, shared with LayoutLineChange.
+		LayoutSegments(model, line, surface, vstyle, ll, Range(0, numCharsInLine), posLineStart, lastSegItalics);
 
 		// Small hack to make lines that end with italics not cut off the edge of the last character
 		if (lastSegItalics) {
 			ll->positions[numCharsInLine] += vstyle.lastSegItalicsOffset;
 		}
+		ll->endsInItalics = lastSegItalics;	// Korvex
 		ll->numCharsInLine = numCharsInLine;
 		ll->numCharsBeforeEOL = numCharsBeforeEOL;
 		ll->validity = LineLayout::llPositions;

@@ -59,6 +59,7 @@ LineLayout::LineLayout(int maxLineLength_) :
 	highlightColumn(false),
 	containsCaret(false),
 	edgeColumn(0),
+	endsInItalics(false),	// Korvex
 	bracePreviousStyles{},
 	hotspot(0,0),
 	widthLine(wrapWidthInfinite),
@@ -344,8 +345,8 @@ LineLayout *LineLayoutCache::Retrieve(Sci::Line lineNumber, Sci::Line lineCaret,
 				// Korvex: room to grow for long lines, so that typing in a line
 				// of millions of characters does not reallocate its layout on
 				// every keystroke.
-				const int longLine = 0x10000;
-				const int room = (maxChars > longLine) ? std::min(maxChars / 16, INT_MAX - maxChars) : 0;
+				const int longLine = LineLayout::longLineLength;
+				const int room = (maxChars >= longLine) ? std::min(maxChars / 16, INT_MAX - maxChars) : 0;
 				cache[pos].reset(new LineLayout(maxChars + room));
 			}
 			cache[pos]->lineNumber = lineNumber;

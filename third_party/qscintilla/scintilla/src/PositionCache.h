@@ -56,6 +56,9 @@ private:
 	bool inCache;
 public:
 	enum { wrapWidthInfinite = 0x7ffffff };
+	// Korvex: lines from this length on get room to grow in the cache and
+	// have a change laid out without measuring the whole line again.
+	enum { longLineLength = 10000 };
 
 	int maxLineLength;
 	int numCharsInLine;
@@ -65,6 +68,7 @@ public:
 	bool highlightColumn;
 	bool containsCaret;
 	int edgeColumn;
+	bool endsInItalics;	// Korvex: the last visible segment is italic
 	std::unique_ptr<char[]> chars;
 	std::unique_ptr<unsigned char[]> styles;
 	std::unique_ptr<XYPOSITION[]> positions;
