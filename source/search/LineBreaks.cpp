@@ -1,7 +1,13 @@
 #include "search/LineBreaks.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Korvex {
 
@@ -21,6 +27,28 @@ qsizetype FindByteBack(const char *base, qsizetype from, qsizetype to, char c)
         return -1;
     const void *p = memrchr(base + from, c, size_t(to - from));
     return p ? static_cast<const char *>(p) - base : -1;
+}
+
+// Occurrences of a byte, sixteen bytes at a time: the scan of a whole file
+// counts the lines between its matches, so this runs over most of the text.
+qsizetype CountByte(const char *p, qsizetype n, char c)
+{
+    qsizetype count = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; i + 64 <= n; i += 64) {
+        const auto block = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+            return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)));
+        };
+        const quint64 bits = quint64(block(i)) | quint64(block(i + 16)) << 16 | quint64(block(i + 32)) << 32
+            | quint64(block(i + 48)) << 48;
+        count += qPopulationCount(bits);
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == c;
+    return count;
 }
 
 } // namespace
@@ -106,7 +134,7 @@ qsizetype TLineBreaks::CountBreaks(qsizetype lo, qsizetype hi) const
     if (lo >= hi)
         return 0;
     const char *d = FText.data();
-    qsizetype n = std::count(d + lo, d + hi, '\n');
+    qsizetype n = CountByte(d + lo, hi - lo, '\n');
     for (qsizetype cr = FindByte(d, lo, hi, '\r'); cr >= 0; cr = FindByte(d, cr + 1, hi, '\r')) {
         if (cr + 1 >= FText.size() || d[cr + 1] != '\n')
             ++n;
