@@ -113,7 +113,6 @@ TReadResult readRegularFile(const QByteArray &path, TReadBuffer &buffer, qsizety
     }
     const qsizetype expected = qsizetype(st.st_size);
     buffer.reserve(expected + 1);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     size = 0;
     // What the file held when opened, no more: a file that keeps growing (a log)
     // does not keep the worker reading.
@@ -275,7 +274,7 @@ private:
                     type = DT_REG;
                 }
             }
-            if (type == DT_REG)
+            if (type == DT_REG && masks.Matches(QFile::decodeName(n)))
                 entries.push_back({QByteArray(n), false});
             else if (type == DT_DIR && recursive)
                 entries.push_back({QByteArray(n), true});
@@ -289,7 +288,7 @@ private:
                 return;
             if (e.folder) {
                 walk(dir + e.name + '/', visited);
-            } else if (masks.Matches(QFile::decodeName(e.name))) {
+            } else {
                 QByteArray path = dir + e.name;
                 QString name = QFile::decodeName(path);
                 addJob(std::move(path), std::move(name), nullptr);

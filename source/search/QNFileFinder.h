@@ -35,8 +35,9 @@ struct TFileSearchSource {
     QByteArray Text;
 };
 
-// How far a file's bytes are trusted as text: the exact number of bytes kept
-// around a match in an excerpt, and how long lines may get before they are cut.
+// Lines up to this many bytes are kept whole; a longer line keeps an excerpt of
+// at most this size around each match (a minified file's one line may hold
+// thousands of matches).
 constexpr int FileSearchExcerptBytes = 1024;
 
 class TQNFileFinder : public QObject {
@@ -98,7 +99,6 @@ private:
 
     std::shared_ptr<TRun> FRun;
     bool FEnabled = false;
-    bool FDeliverPosted = false;
     qint64 FResultCount = 0;
     qint64 FFailedCount = 0;
 };
