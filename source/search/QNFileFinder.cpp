@@ -39,6 +39,8 @@ namespace {
 constexpr qsizetype PendingLimit = 200'000;
 // A worker hands its matches over in batches of this size.
 constexpr qsizetype BatchSize = 2048;
+// Files the walk may find before the workers get to them.
+constexpr qsizetype WalkAhead = 20'000;
 // A match's excerpt starts this far before the match in a long line.
 constexpr qsizetype ExcerptLead = 256;
 
@@ -217,7 +219,9 @@ private:
     void addJob(QByteArray path, QString name, const TFileSearchSource *source)
     {
         {
-            std::lock_guard lock(mutex);
+            // A walk far ahead of the workers only holds names in memory.
+            std::unique_lock lock(mutex);
+            flowChanged.wait(lock, [&] { return stop || jobs.size() < size_t(WalkAhead); });
             TJob &job = jobs.emplace_back();
             job.path = std::move(path);
             job.name = std::move(name);
