@@ -9,9 +9,40 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Korvex {
 
 namespace {
+
+// memmem for the scans: candidates are the positions where both the needle's
+// first and last bytes sit, sixteen at a time, so a common first byte ("i" of
+// "ing") does not stop at every occurrence as glibc's generic memmem does.
+const char *FindBytes(const char *h, size_t n, const char *needle, size_t k)
+{
+#if defined(__SSE2__)
+    if (k >= 2 && n >= k) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[k - 1]);
+        size_t i = 0;
+        for (; i + k - 1 + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i + k - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask) {
+                const int bit = __builtin_ctz(mask);
+                if (std::memcmp(h + i + bit + 1, needle + 1, k - 2) == 0)
+                    return h + i + bit;
+                mask &= mask - 1;
+            }
+        }
+        return static_cast<const char *>(memmem(h + i, n - i, needle, k));
+    }
+#endif
+    return static_cast<const char *>(memmem(h, n, needle, k));
+}
 
 // Lines handed to PCRE2 at once when walking back through plain text.
 constexpr qsizetype BackwardChunk = 256 * 1024;
@@ -110,7 +141,7 @@ TSearchMatcher::TRun TSearchMatcher::NextLiteral(QByteArrayView text, qsizetype 
     const QByteArray &literal = FPattern->FLiteral;
     const char *d = text.data();
     for (qsizetype pos = from; limit - pos >= literal.size();) {
-        const void *hit = memmem(d + pos, size_t(limit - pos), literal.constData(), size_t(literal.size()));
+        const void *hit = FindBytes(d + pos, size_t(limit - pos), literal.constData(), size_t(literal.size()));
         if (!hit)
             return TRun::NoMatch;
         const qsizetype at = static_cast<const char *>(hit) - d;
@@ -305,12 +336,18 @@ TSearchResult TSearchMatcher::ScanAll(QByteArrayView text, const THitFunction &o
 
     const char *d = text.data();
     const int required = FPattern->FRequiredByte;
-    const qsizetype candidatesEnd = required >= 0 ? breaks.LineEnd(to, size) : size;
+    const QByteArray &requiredText = FPattern->FRequiredText;
+    const bool prefilter = required >= 0 || !requiredText.isEmpty();
+    const qsizetype candidatesEnd = prefilter ? breaks.LineEnd(to, size) : size;
     qsizetype pos = counted;
     for (;;) {
         qsizetype lineStart = pos;
-        if (required >= 0) {
-            const void *hit = pos < candidatesEnd ? std::memchr(d + pos, required, size_t(candidatesEnd - pos)) : nullptr;
+        if (prefilter) {
+            const size_t left = pos < candidatesEnd ? size_t(candidatesEnd - pos) : 0;
+            const void *hit = !left ? nullptr
+                : !requiredText.isEmpty()
+                ? FindBytes(d + pos, left, requiredText.constData(), size_t(requiredText.size()))
+                : std::memchr(d + pos, required, left);
             if (!hit)
                 break;
             lineStart = breaks.LineStart(static_cast<const char *>(hit) - d, pos);

@@ -5,6 +5,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstring>
+
 namespace Korvex {
 
 namespace {
@@ -30,6 +32,77 @@ bool HasInlineCaseless(const QString &text)
 bool UsableWhenCaseless(uint32_t unit)
 {
     return unit < 0x80 && !((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z');
+}
+
+// The longest run of plain characters that every match of a regular expression
+// must contain, read from the pattern's text. Only patterns whose structure is
+// plain are read: any alternation, inline option, verb or quoting gives up, and
+// only characters outside groups, not followed by an optional quantifier, count.
+QString RequiredLiteral(const QString &t)
+{
+    if (t.contains(u'|') || t.contains(u"(?") || t.contains(u"(*") || t.contains(u"\\Q") || t.contains(u"[:"))
+        return {};
+    QString best, run;
+    const auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    int depth = 0;
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = t[i];
+        if (c == u'\\') {
+            if (i + 1 >= n)
+                return {};
+            c = t[++i];
+            if (c.isLetterOrNumber()) {
+                // One-letter escapes stand for no plain character (\w, \b...);
+                // the others take arguments (\x41, \pL, \k<name>, \1): give up.
+                if (c.unicode() >= 0x80 || !std::strchr("bBwWdDsShHvVRAzZGKnrtfea", char(c.unicode())))
+                    return {};
+                endRun();
+                continue;
+            }
+        } else if (c == u'[') {
+            endRun();
+            qsizetype j = i + 1;
+            if (j < n && t[j] == u'^')
+                ++j;
+            if (j < n && t[j] == u']')
+                ++j;
+            while (j < n && t[j] != u']')
+                j += t[j] == u'\\' ? 2 : 1;
+            i = j;
+            continue;
+        } else if (c == u'(' || c == u')') {
+            endRun();
+            depth += c == u'(' ? 1 : -1;
+            continue;
+        } else if (c == u'{') {
+            endRun(); // a count ("{2,3}"): its digits are not text
+            const qsizetype close = t.indexOf(u'}', i);
+            if (close < 0)
+                return {};
+            i = close;
+            continue;
+        } else if (c == u'.' || c == u'^' || c == u'$' || c == u'?' || c == u'*' || c == u'+' || c == u'}') {
+            endRun();
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        const QChar next = i + 1 < n ? t[i + 1] : QChar();
+        if (next == u'?' || next == u'*' || next == u'{') {
+            endRun(); // this character may be missing from a match
+            continue;
+        }
+        run += c;
+        if (next == u'+')
+            endRun(); // required once, but what follows is not next to it
+    }
+    endRun();
+    return best;
 }
 
 } // namespace
@@ -119,6 +192,11 @@ std::shared_ptr<const TSearchPattern> TSearchPattern::Compile(const QString &tex
     const auto usable = [caseless](uint32_t unit) {
         return unit != '\n' && unit != '\r' && (!caseless || UsableWhenCaseless(unit));
     };
+    if (options.RegExp && !caseless) {
+        const QByteArray literal = RequiredLiteral(text).toUtf8();
+        if (literal.size() >= 2)
+            pattern->FRequiredText = literal;
+    }
     if (lastType == 1 && usable(lastUnit))
         pattern->FRequiredByte = int(lastUnit);
     else if (firstType == 1 && usable(firstUnit))

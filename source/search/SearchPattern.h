@@ -64,6 +64,10 @@ private:
     QByteArray FLiteral;
     // A byte that every line holding a match contains (-1: none known).
     int FRequiredByte = -1;
+    // A run of bytes every match of a case-sensitive regular expression
+    // contains ("ing" of "\b\w+ing\b"), for whole-buffer scans: lines
+    // without it are skipped with memmem. Empty when none is known.
+    QByteArray FRequiredText;
 };
 
 } // namespace Korvex

@@ -96,6 +96,8 @@ private slots:
     void findBackward();
     void agreesWithLineByLineReading_data();
     void agreesWithLineByLineReading();
+    void requiredRunKeepsEveryMatch_data();
+    void requiredRunKeepsEveryMatch();
     void scanReportsLines();
     void emptyMatchesAdvanceByCharacter();
     void backwardWalksChunksOfPlainText();
@@ -257,6 +259,8 @@ void tst_SearchEngine::agreesWithLineByLineReading_data()
     QTest::newRow("blanks at line end") << QStringLiteral("\\s+$") << int(Regex);
     QTest::newRow("empty matches") << QStringLiteral("b*") << int(Regex | Case);
     QTest::newRow("lookbehind at line start") << QStringLiteral("(?<!a)b") << int(Regex | Case);
+    QTest::newRow("longer literal, case-sensitive") << QStringLiteral("babab") << int(Case);
+    QTest::newRow("required run of a regex") << QStringLiteral("\\bx?abab") << int(Regex | Case);
 }
 
 // Forward, backward and whole-buffer scans all agree with the line-by-line
@@ -303,6 +307,38 @@ void tst_SearchEngine::agreesWithLineByLineReading()
         pos = match.Start;
     }
     QCOMPARE(backward, nonEmpty);
+}
+
+void tst_SearchEngine::requiredRunKeepsEveryMatch_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("word ending") << QStringLiteral("\\b\\w+ing\\b") << QByteArray("x\nsing a song\nbring\n");
+    QTest::newRow("optional character") << QStringLiteral("colou?r") << QByteArray("colour\ncolor\n");
+    QTest::newRow("starred character") << QStringLiteral("a*bc") << QByteArray("x\nbc\n");
+    QTest::newRow("counted character") << QStringLiteral("x{0,2}yz") << QByteArray("yz\nxxyz\n");
+    QTest::newRow("repeated character") << QStringLiteral("ab+c") << QByteArray("abbbc\nabc\n");
+    QTest::newRow("optional group") << QStringLiteral("(ab)?cd") << QByteArray("cd\nabcd\n");
+    QTest::newRow("alternation") << QStringLiteral("ab|cd") << QByteArray("cd\n");
+    QTest::newRow("class") << QStringLiteral("[xy]z") << QByteArray("yz\n");
+    QTest::newRow("quoted text") << QStringLiteral("\\Qa.b\\E") << QByteArray("a.b\n");
+    QTest::newRow("escaped punctuation") << QStringLiteral("a\\.b") << QByteArray("a.b\nab\n");
+    QTest::newRow("inline caseless") << QStringLiteral("(?i)abc") << QByteArray("ABC\n");
+    QTest::newRow("hex escape") << QStringLiteral("\\x41bc") << QByteArray("Abc\n");
+    QTest::newRow("property escape") << QStringLiteral("\\pLbc") << QByteArray("Abc\n");
+    QTest::newRow("posix class") << QStringLiteral("[[:alpha:]]x") << QByteArray("ax\n");
+}
+
+// A regular expression's required run of characters only skips lines that
+// cannot match: the scan finds what a reading of every line finds.
+void tst_SearchEngine::requiredRunKeepsEveryMatch()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, text);
+    const QList<Found> expected = referenceMatches(text, pattern, Regex | Case);
+    QVERIFY(!expected.isEmpty());
+    TSearchMatcher m(compile(pattern, Regex | Case));
+    QCOMPARE(scanAll(m, text), expected);
 }
 
 void tst_SearchEngine::scanReportsLines()
