@@ -16,6 +16,7 @@
 #include "filetypes/QNMasks.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
+#include "search/FindInFiles.h"
 #include "settings/AppXmlStorage.h"
 #include "settings/uOptions.h"
 
@@ -88,6 +89,7 @@ TdmCom::TdmCom(QObject *parent)
     lstProject = new TRecentList(QStringLiteral("lstProject"), 4, this);
     FFileTypes = new TFileTypeModule(this);
     createMacroMenus();
+    new TFindInFiles(this);
 }
 
 TdmCom::~TdmCom()

@@ -80,6 +80,7 @@ const TCommandDef Commands[] = {
     {"acSearchIncremental", "Search", "Incremental Search", "Search while typing", "Ctrl+Shift+F", D, false,
      "edit-find"},
     {"acSearchGotoMatchToken", "Search", "Goto Match Token", "Go to the matching bracket", "Ctrl+Alt+Right", N},
+    {"acSearchFindInFiles", "Search", "Find in Files...", "Search for a text in many files", "Alt+F7", A},
 
     // View
     {"acViewMenu", "View", "&View", "", "", A},

@@ -10,6 +10,7 @@
 #include "encodings/TextFile.h"
 #include "filetypes/FileTypeModule.h"
 #include "platform/Folders.h"
+#include "search/FindInFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -294,6 +295,12 @@ void TfrmMain::bindViewCommands()
     c->SetExecute("acSearchGotoMatchToken", [](QAction *) {
         if (ActiveEditor)
             ActiveSearchCommands->GotoMatchingToken();
+    });
+    c->SetExecute("acSearchFindInFiles", [this](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->FindInFiles();
+        else if (FindInFilesCommand)
+            FindInFilesCommand->Execute(this, QString());
     });
     c->SetExecute("acSearchIncremental", [this](QAction *) {
         if (ActiveEditor)

@@ -105,7 +105,7 @@ void TfrmMain::createMenus()
          "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
 
-    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental", nullptr, "acSearchGotoMatchToken"});
+    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental", nullptr, "acSearchGotoMatchToken", nullptr, "acSearchFindInFiles"});
 
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");

@@ -11,6 +11,7 @@
 #include "encodings/CyrillicLayout.h"
 #include "encodings/TextFile.h"
 #include "encodings/TextTransform.h"
+#include "search/FindInFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -298,7 +299,11 @@ void TEditor::Replace() {}
 void TEditor::GotoLine() {}
 void TEditor::FindWordNext() {}
 void TEditor::FindWordPrev() {}
-void TEditor::FindInFiles() {}
+void TEditor::FindInFiles()
+{
+    if (FindInFilesCommand)
+        FindInFilesCommand->Execute(GetForm() ? GetForm()->window() : nullptr, control()->SearchTextAtCaret());
+}
 void TEditor::IncrementalSearch() {}
 void TEditor::AddMark() {}
 void TEditor::EditMark() {}

@@ -286,6 +286,20 @@ qsizetype TEditorControl::CaretPosition() const
     return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETCURRENTPOS);
 }
 
+QString TEditorControl::SearchTextAtCaret() const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const qsizetype start = SelectionStartPosition(), end = SelectionEndPosition();
+    if (end > start) {
+        if (LineStartPosition(start) == LineStartPosition(end))
+            return QString::fromUtf8(RangeView(start, end));
+    }
+    const long caret = long(CaretPosition());
+    const qsizetype wordStart = self->SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(caret), 1L);
+    const qsizetype wordEnd = self->SendScintilla(SCI_WORDENDPOSITION, static_cast<unsigned long>(caret), 1L);
+    return QString::fromUtf8(RangeView(wordStart, wordEnd));
+}
+
 qsizetype TEditorControl::LineStartPosition(qsizetype bytePos) const
 {
     auto *self = const_cast<TEditorControl *>(this);

@@ -58,6 +58,9 @@ public:
     qsizetype SelectionEndPosition() const;
     // The bytes of [start, end), without a copy; valid until the next edit.
     QByteArrayView RangeView(qsizetype start, qsizetype end) const;
+    // What a search starts from: the selection when it lies on one line, else the
+    // word at the caret (empty when there is none).
+    QString SearchTextAtCaret() const;
     // Replaces the bytes of [start, end) as one undo step. Only the part that
     // differs is touched: bytes the new text shares at either end stay in place.
     // Returns false when the new text equals the old.

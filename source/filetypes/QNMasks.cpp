@@ -138,6 +138,50 @@ TMaskResult MatchesFilter(const QString &name, const QString &filter)
     return {};
 }
 
+struct TMaskList::Compiled {
+    QList<QList<MaskPart>> masks;
+};
+
+TMaskList::TMaskList() = default;
+TMaskList::~TMaskList() = default;
+TMaskList::TMaskList(const TMaskList &other) = default;
+TMaskList &TMaskList::operator=(const TMaskList &other) = default;
+
+TMaskList TMaskList::Compile(const QString &filter, TMaskDot dot)
+{
+    TMaskList list;
+    auto compiled = std::make_shared<Compiled>();
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    const QString masks = bar < 0 ? filter : filter.mid(bar + 1);
+    for (const QString &mask : masks.split(QLatin1Char(';'))) {
+        if (mask.isEmpty())
+            break;
+        QList<MaskPart> parts;
+        list.FError = compile(mask, parts);
+        if (!list.ok())
+            return list;
+        compiled->masks.append(parts);
+        if (dot == TMaskDot::TrailingDotStarOptional && mask.endsWith(QLatin1String(".*"))) {
+            // "name.*" also takes "name": the same mask without its last two parts.
+            parts.resize(parts.size() - 2);
+            compiled->masks.append(parts);
+        }
+    }
+    list.FCompiled = std::move(compiled);
+    return list;
+}
+
+bool TMaskList::Matches(const QString &name) const
+{
+    if (!FCompiled)
+        return false;
+    const QString lower = name.toLower();
+    for (const QList<MaskPart> &parts : FCompiled->masks)
+        if (match(parts, lower))
+            return true;
+    return false;
+}
+
 QString DefaultExtension(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));

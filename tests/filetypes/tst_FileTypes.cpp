@@ -69,6 +69,46 @@ private slots:
         QCOMPARE(r.matched, matched);
     }
 
+    // The compiled list of a folder search; "*.*" takes names without a dot only
+    // when asked to (file types keep the strict rule).
+    void maskList_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("dotStarOptional");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matched");
+        QTest::newRow("first of two") << "*.pas;*.dpr" << true << "a.pas" << true;
+        QTest::newRow("second of two") << "*.pas;*.dpr" << true << "b.DPR" << true;
+        QTest::newRow("blank after ; belongs to the mask") << "*.pas; *.dpr" << true << "b.dpr" << false;
+        QTest::newRow("filter text: part after bar") << "Pascal|*.pas" << true << "a.pas" << true;
+        QTest::newRow("filter text: description ignored") << "Pascal|*.pas" << true << "Pascal" << false;
+        QTest::newRow("*.* strict needs a dot") << "*.*" << false << "Makefile" << false;
+        QTest::newRow("*.* in a folder search takes Makefile") << "*.*" << true << "Makefile" << true;
+        QTest::newRow("*.* takes dotted names") << "*.*" << true << "a.b.c" << true;
+        QTest::newRow("name.* takes the bare name") << "read.*" << true << "read" << true;
+        QTest::newRow("name.* not another name") << "read.*" << true << "reader" << false;
+        QTest::newRow("set and case") << "[ab]*.TXT" << true << "Alpha.txt" << true;
+        QTest::newRow("set miss") << "[ab]*.TXT" << true << "c.txt" << false;
+    }
+    void maskList()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, dotStarOptional);
+        QFETCH(QString, name);
+        QFETCH(bool, matched);
+        const TMaskList list =
+            TMaskList::Compile(filter, dotStarOptional ? TMaskDot::TrailingDotStarOptional : TMaskDot::Strict);
+        QVERIFY2(list.ok(), qPrintable(list.error()));
+        QCOMPARE(list.Matches(name), matched);
+    }
+
+    void maskListUnclosedSet()
+    {
+        const TMaskList list = TMaskList::Compile("*.c;[ab", TMaskDot::TrailingDotStarOptional);
+        QCOMPARE(list.error(), QStringLiteral("'[ab' is an invalid mask at (4)"));
+        QVERIFY(!list.Matches("a.c"));
+    }
+
     void invalidMaskAbandonsTheSearch()
     {
         const TMaskResult r = MatchesMask("/x/a.c", "*.[ch");
