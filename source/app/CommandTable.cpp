@@ -116,7 +116,28 @@ const TCommandDef Commands[] = {
 
     // Favorites
     {"acFavMenu", "Favorites", "&Favorites", "", "", A, false, "emblem-favorite"},
+    {"acFavAdd", "Favorites", "&Add", "Add file to Favorites", "", O, false, "bookmark-new"},
+    {"acFavDel", "Favorites", "&Delete", "Delete file from Favorites", "", O, false, "edit-delete"},
     {"acFavClear", "Favorites", "&Clear", "Clear Favorites", "", O, false, "edit-clear"},
+
+    // Project
+    {"acProjectMenu", "Project", "Project", "", "", A},
+    {"acProjectNew", "Project", "New Project", "Start a new project", "", A},
+    {"acProjectOpen", "Project", "Open Project...", "Open a project", "", A, false, "document-open"},
+    {"acProjectClearMRU", "Project", "&Clear History", "Clear the list of recent projects", "", A, false,
+     "edit-clear"},
+    {"acProjectSave", "Project", "Save Project", "Save the project", "", O, false, "document-save"},
+    {"acProjectSaveAs", "Project", "Save Project As...", "Save the project under a new name", "", O, false,
+     "document-save-as"},
+    {"acProjectClose", "Project", "Close Project", "Close the project and its files", "", O},
+    {"acProjectAddActive", "Project", "Add active file to project", "Add the active file to the project", "", O,
+     false, "list-add"},
+    {"acProjectRemove", "Project", "Remove File form Project", "Remove the selected file from the project", "", O,
+     false, "list-remove"},
+    {"acProjectAddAllFiles", "Project", "Add all open files to project", "Add every open file to the project", "",
+     O},
+    {"acProjectAddExternalFile", "Project", "Add external file to project...",
+     "Choose a file and add it to the project", "", O},
 
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},

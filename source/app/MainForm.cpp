@@ -43,6 +43,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     SetUpIconTheme();
     setWindowIcon(KorvexIcon(QStringLiteral("korvex")));
     FCom = new TdmCom(this);
+    createProject();
     createDocumentArea();
     createStatusBar();
     createNotification();

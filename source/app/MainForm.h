@@ -147,6 +147,10 @@ private:
     void bindViewCommands();
     void bindWindowCommands();
     void bindOtherCommands();
+    // MainProject.cpp
+    void createProject();
+    void bindProjectCommands();
+    void createProjectMenu();
     void newDocumentWindow();
     bool keyFilter(QObject *watched, QEvent *event);
     // MainLanguage.cpp
@@ -182,6 +186,8 @@ private:
     QMenu *FNewMenu = nullptr;
     QMenu *FHistoryMenu = nullptr;
     QMenu *FFavMenu = nullptr;
+    QMenu *FProjectMenu = nullptr;
+    QMenu *FProjectHistoryMenu = nullptr;
     QMenu *FWindowMenu = nullptr;
     QMenu *FHighlightMenu = nullptr;
     QMenu *FThemesMenu = nullptr;

@@ -121,8 +121,10 @@ void TfrmMain::createMenus()
 
     add(commandMenu(nullptr, "acHTMLMenu"), {"acHTMLColor"});
 
+    createProjectMenu();
+
     FFavMenu = commandMenu(nullptr, "acFavMenu");
-    add(FFavMenu, {"acFavClear"});
+    add(FFavMenu, {"acFavAdd", "acFavDel", "acFavClear"});
     separator(FFavMenu);
 
     FWindowMenu = commandMenu(nullptr, "acWindowMenu");
@@ -141,6 +143,7 @@ void TfrmMain::createMenus()
 
     connect(FCom->lstHistory, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
     connect(FCom->lstFav, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
+    connect(FCom->lstProject, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
     connect(FCom, &TdmCom::ListsReloaded, this, [this] {
         RebuildTemplatesMenu();
         RebuildRecentMenus();
@@ -324,7 +327,7 @@ void TfrmMain::fillRecentMenu(QMenu *menu, TRecentList *list, int, bool project)
         connect(item, &QAction::triggered, this, [list, path, project] {
             if (project) {
                 if (CurrentProject)
-                    CurrentProject->OpenProjectFile(path);
+                    CurrentProject->ChangeProject(path);
                 return;
             }
             // An entry that cannot be opened leaves the menu; its record stays.
@@ -341,6 +344,7 @@ void TfrmMain::RebuildRecentMenus()
 {
     fillRecentMenu(FHistoryMenu, FCom->lstHistory, 0, false);
     fillRecentMenu(FFavMenu, FCom->lstFav, 0, false);
+    fillRecentMenu(FProjectHistoryMenu, FCom->lstProject, 0, true);
 }
 
 void TfrmMain::RebuildTemplatesMenu()
