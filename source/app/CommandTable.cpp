@@ -89,6 +89,8 @@ const TCommandDef Commands[] = {
     {"acVisibleView", "Visible", "View", "Show or hide the View toolbar", "", A, true},
     {"acVisibleHTML", "Visible", "HTML", "Show or hide the HTML toolbar", "", A, true},
     {"acVisibleBrowse", "Visible", "Browse", "Show or hide the Browse toolbar", "", A, true},
+    {"acVisibleSearch", "Visible", "Search Result", "Show or hide the Search Result panel", "", A, true},
+    {"acVisibleOutput", "Visible", "Console Output", "Show or hide the Console Output panel", "", A, true},
     {"acVisibleStatusBar", "Visible", "Status Bar", "Show or hide the status bar", "", A, true},
     {"acViewThemesMenu", "View", "Themes", "", "", A},
     {"acViewDefTheme", "View", "&Default", "Use the built-in colours and font", "", A},

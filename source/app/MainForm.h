@@ -140,6 +140,10 @@ private:
     void tabCloseRequested(int index);
     void showTabMenu(const QPoint &pos);
     void closeEditorWithoutQuery(IEditor *editor);
+    // MainPanels.cpp
+    void createPanels();
+    void hideOutputPanels();
+    bool executeOutputSaveDialog(QWidget *parent, QString &fileName, int &codepage);
     // MainCommands.cpp
     void createCommands();
     void bindFileCommands();
