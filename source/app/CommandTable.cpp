@@ -91,6 +91,7 @@ const TCommandDef Commands[] = {
     {"acVisibleBrowse", "Visible", "Browse", "Show or hide the Browse toolbar", "", A, true},
     {"acVisibleSearch", "Visible", "Search Result", "Show or hide the Search Result panel", "", A, true},
     {"acVisibleOutput", "Visible", "Console Output", "Show or hide the Console Output panel", "", A, true},
+    {"acVisibleProject", "Visible", "Project", "Show or hide the Project panel", "", A, true, "view-list-tree"},
     {"acVisibleStatusBar", "Visible", "Status Bar", "Show or hide the status bar", "", A, true},
     {"acViewThemesMenu", "View", "Themes", "", "", A},
     {"acViewDefTheme", "View", "&Default", "Use the built-in colours and font", "", A},

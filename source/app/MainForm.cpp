@@ -52,6 +52,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createToolbars();
     createFastSearch();
     createPanels();
+    createProjectPanel();
     setAcceptDrops(true);
     resize(1024, 720);
     ApplyInterfaceType();

@@ -155,6 +155,9 @@ private:
     void createProject();
     void bindProjectCommands();
     void createProjectMenu();
+    void createProjectPanel();
+    // The project panel lists the open documents too.
+    void scheduleProjectRefresh();
     void newDocumentWindow();
     bool keyFilter(QObject *watched, QEvent *event);
     // MainLanguage.cpp

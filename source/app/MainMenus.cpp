@@ -110,7 +110,8 @@ void TfrmMain::createMenus()
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
     add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleBrowse",
-                     nullptr, "acVisibleSearch", "acVisibleOutput", nullptr, "acVisibleStatusBar"});
+                     nullptr, "acVisibleSearch", "acVisibleOutput", "acVisibleProject", nullptr,
+                     "acVisibleStatusBar"});
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
     add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewIncFont", "acViewDecFont",
@@ -206,6 +207,8 @@ void TfrmMain::createToolbars()
     tbView->addSeparator();
     tbView->addAction(Command("acViewAllChars"));
     tbView->addAction(Command("acViewTopMost"));
+    tbView->addSeparator();
+    tbView->addAction(Command("acVisibleProject"));
 
     tbEdit = makeBar("tbEdit", plain(Command("acEditMenu")->text()));
     for (const char *name : {"acFormatMenu", "acInsertMenu", "acBlockMenu", "acEncodingMenu", "acLineBreakMenu"})

@@ -5,6 +5,9 @@
 #include "app/RecentList.h"
 #include "documents/uEditAppIntfs.h"
 #include "projects/Project.h"
+#include "projects/ProjectForm.h"
+#include "tools/QNVisibleAction.h"
+#include "tools/ToolPanel.h"
 
 #include <QMenu>
 
@@ -94,4 +97,29 @@ void TfrmMain::createProjectMenu()
     FProjectMenu->addSeparator();
     for (const char *name : {"acProjectAddActive", "acProjectRemove", "acProjectAddAllFiles", "acProjectAddExternalFile"})
         FProjectMenu->addAction(Command(QString::fromLatin1(name)));
+}
+
+// The project panel, docked at the left; its list's pop-up is the Project menu.
+void TfrmMain::createProjectPanel()
+{
+    QAction *command = Command("acVisibleProject");
+    auto *panel = new TToolPanel(
+        QStringLiteral("TfrmProject"), QString(command->text()).remove(QLatin1Char('&')),
+        [this](QWidget *parent) {
+            auto *form = new TfrmProject(FCom->asXML(), parent);
+            form->SetPopupMenu(FProjectMenu);
+            return form;
+        },
+        nullptr, this);
+    panel->SetVisibleAction(command);
+    AddPanel(panel, Qt::LeftDockWidgetArea);
+    TQNVisibleAction *visible = panel->VisibleAction();
+    alMain->SetUpdate(QStringLiteral("acVisibleProject"), [visible](QAction *) { visible->Update(); });
+    alMain->SetExecute(QStringLiteral("acVisibleProject"), [visible](QAction *) { visible->Execute(); });
+}
+
+void TfrmMain::scheduleProjectRefresh()
+{
+    if (frmProject)
+        frmProject->ScheduleRefresh();
 }

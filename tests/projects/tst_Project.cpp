@@ -7,11 +7,13 @@
 #include "marks/HistoryLists.h"
 #include "platform/Folders.h"
 #include "projects/Project.h"
+#include "projects/ProjectForm.h"
 #include "projects/ProjectFile.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using KorvexTest::ReadFile;
 using KorvexTest::WriteFile;
@@ -246,6 +248,40 @@ private slots:
         FProject->AddOpenFiles();
         QCOMPARE(FChanges, 1);
         QCOMPARE(FProject->GetFiles(), (QStringList{path("B.TXT"), path("a.txt"), path("c.txt")}));
+    }
+
+    // The panel: project files, then the other open documents; a bulk change
+    // refreshes it once; selecting a project file makes it the last file.
+    void panelListsProjectThenOthers()
+    {
+        for (const char *name : {"a.txt", "b.txt", "c.txt"})
+            QVERIFY(EditorManager->OpenFileAuto(path(QString::fromLatin1(name))));
+        writeProject("p.kvp", {path("a.txt"), path("gone.txt")});
+        QVERIFY(FProject->LoadProject(path("p.kvp")));
+        TfrmProject panel(nullptr);
+        panel.show();
+        const int before = panel.RefreshCount();
+        for (int i = 0; i < 500; ++i)
+            FProject->AddFile(path(QStringLiteral("many%1.txt").arg(i)));
+        FProject->AddOpenFiles();
+        QTRY_COMPARE(panel.RefreshCount(), before + 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.RefreshCount(), before + 1);
+        QTreeWidgetItem *projectNode = panel.TV->topLevelItem(0);
+        QTreeWidgetItem *externalNode = panel.TV->topLevelItem(1);
+        QCOMPARE(projectNode->text(0), QStringLiteral("p.kvp*"));
+        QCOMPARE(projectNode->childCount(), 504);
+        QCOMPARE(projectNode->child(0)->text(0), QStringLiteral("a.txt"));
+        QCOMPARE(projectNode->child(0)->text(1), QDir::toNativeSeparators(FDir->path()));
+        QCOMPARE(externalNode->childCount(), 0);
+
+        FProject->RemoveFile(path("b.txt"));
+        QTRY_COMPARE(externalNode->childCount(), 1);
+        QCOMPARE(externalNode->child(0)->text(0), QStringLiteral("b.txt"));
+        panel.TV->setCurrentItem(projectNode->child(1));
+        QCOMPARE(FProject->GetLastFile(), path("gone.txt"));
+        panel.TV->setCurrentItem(externalNode->child(0));
+        QCOMPARE(FProject->GetLastFile(), QString());
     }
 };
 
