@@ -105,6 +105,8 @@ TdmCom::TdmCom(QObject *parent)
 
 TdmCom::~TdmCom()
 {
+    // The last changes reach the disk and the other instances while the synchroniser lives.
+    FLists->WaitForWrites();
     for (QMenu *menu : {popParams, popOutput, popDirs, popRegExp, popControlChars})
         delete menu;
     if (dmCom == this)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 namespace {
 
@@ -14,13 +15,17 @@ const char *const FileNames[THistoryLists::KindCount] = {"history.cfg", "favorit
 
 THistoryLists::THistoryLists(QObject *parent)
     : QObject(parent)
+    , FWriter(new QThreadPool(this))
 {
+    // One writer keeps the writes of a file in the order of the changes.
+    FWriter->setMaxThreadCount(1);
     if (!HistoryLists)
         HistoryLists = this;
 }
 
 THistoryLists::~THistoryLists()
 {
+    FWriter->waitForDone();
     if (HistoryLists == this)
         HistoryLists = nullptr;
 }
@@ -45,6 +50,7 @@ const THistoryMarkItem *THistoryLists::Find(TKind kind, const QString &fileName)
 
 void THistoryLists::LoadAll()
 {
+    WaitForWrites();
     for (int k = 0; k < KindCount; ++k) {
         const TKind kind = TKind(k);
         FDamagedCopies[k].clear();
@@ -105,11 +111,40 @@ void THistoryLists::store(TKind kind)
         FNotifyPending = true;
         return;
     }
-    // A list that cannot be written stays as it is in memory; the next change tries again.
-    if (const QString path = FileName(kind); !path.isEmpty())
-        (void)FLists[kind].SaveToFile(path);
+    write(kind);
+    notifyAfterWrites();
+}
+
+// A list that cannot be written stays as it is in memory; the next change tries again.
+void THistoryLists::write(TKind kind)
+{
+    const QString path = FileName(kind);
+    if (path.isEmpty())
+        return;
+    FWriter->start([path, bytes = FLists[kind].ToText()] { (void)Korvex::WriteFileAtomic(path, bytes); });
+}
+
+void THistoryLists::notifyAfterWrites()
+{
+    if (FNotifyQueued)
+        return;
+    FNotifyQueued = true;
+    FWriter->start([this] { QMetaObject::invokeMethod(this, &THistoryLists::deliverNotify, Qt::QueuedConnection); });
+}
+
+void THistoryLists::deliverNotify()
+{
+    if (!FNotifyQueued)
+        return;
+    FNotifyQueued = false;
     if (OnNotify)
         OnNotify();
+}
+
+void THistoryLists::WaitForWrites()
+{
+    FWriter->waitForDone();
+    deliverNotify();
 }
 
 void THistoryLists::BeginBatch()
@@ -125,12 +160,10 @@ void THistoryLists::EndBatch()
         if (!FDirty[k])
             continue;
         FDirty[k] = false;
-        if (const QString path = FileName(TKind(k)); !path.isEmpty())
-            (void)FLists[k].SaveToFile(path);
+        write(TKind(k));
     }
     if (FNotifyPending) {
         FNotifyPending = false;
-        if (OnNotify)
-            OnNotify();
+        notifyAfterWrites();
     }
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QThreadPool;
+
 #include <array>
 #include <functional>
 
@@ -12,7 +14,9 @@
 // folder: recent files, favourites and recent projects. Every change is written
 // at once and the other instances are told (OnNotify) so they re-load; inside a
 // batch (closing many documents, the program's end) each file is written and the
-// others told once, when the batch ends.
+// others told once, when the batch ends. The writes (each flushed to disk, which
+// takes far longer than the change) run in order on a thread of their own; the
+// others are told once they are done.
 class THistoryLists : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +47,8 @@ public:
 
     void BeginBatch();
     void EndBatch();
+    // Waits until every change is on disk and the others have been told.
+    void WaitForWrites();
 
     // Where a damaged file was set aside by the last LoadAll, per list; empty if none.
     QString DamagedCopy(TKind kind) const { return FDamagedCopies[kind]; }
@@ -57,6 +63,9 @@ signals:
 private:
     void store(TKind kind);
     void setAside(TKind kind);
+    void write(TKind kind);
+    void notifyAfterWrites();
+    void deliverNotify();
 
     std::array<THistoryMarks, KindCount> FLists;
     std::array<QString, KindCount> FDamagedCopies;
@@ -64,6 +73,9 @@ private:
     int FBatch = 0;
     std::array<bool, KindCount> FDirty{};
     bool FNotifyPending = false;
+    // A notification waits behind writes still running.
+    bool FNotifyQueued = false;
+    QThreadPool *FWriter = nullptr;
 };
 
 // The program's lists, set by the command module while it exists.

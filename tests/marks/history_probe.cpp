@@ -31,6 +31,7 @@ int main(int argc, char **argv)
         // Outside the reload: a Notify raised inside it is not passed on.
         QTimer::singleShot(0, &app, [&, item] {
             lists.Record(THistoryLists::hlFavorites, item);
+            lists.WaitForWrites();
             app.quit();
         });
     };

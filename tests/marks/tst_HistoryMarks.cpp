@@ -197,6 +197,7 @@ private slots:
         QCOMPARE(notifications, 0);
 
         lists.Record(THistoryLists::hlFavorites, entry(QStringLiteral("/new")));
+        lists.WaitForWrites();
         QCOMPARE(readAll(aside), damaged);
         THistoryMarks written;
         QCOMPARE(written.LoadFromFile(path), THistoryMarks::TLoadResult::Loaded);
@@ -216,6 +217,7 @@ private slots:
         QCOMPARE(lists.List(THistoryLists::hlFavorites).FileNames(), (QStringList{"/d/a", "/d/b"}));
         QVERIFY(lists.Remove(THistoryLists::hlFavorites, QStringLiteral("/D/B")));
         QVERIFY(!lists.Remove(THistoryLists::hlFavorites, QStringLiteral("/d/c")));
+        lists.WaitForWrites();
         THistoryMarks written;
         written.LoadFromFile(lists.FileName(THistoryLists::hlFavorites));
         QCOMPARE(written.FileNames(), QStringList{"/d/a"});
@@ -233,9 +235,12 @@ private slots:
             THistoryBatch batch(&lists);
             for (int i = 0; i < 200; ++i)
                 lists.Record(THistoryLists::hlHistory, entry(QStringLiteral("/f/%1").arg(i), i + 1));
+            lists.WaitForWrites();
             QVERIFY(!QFile::exists(lists.FileName(THistoryLists::hlHistory)));
             QCOMPARE(notifications, 0);
         }
+        QTRY_COMPARE(notifications, 1);
+        lists.WaitForWrites();
         QCOMPARE(notifications, 1);
         QVERIFY(!QFile::exists(lists.FileName(THistoryLists::hlFavorites)));
         THistoryMarks written;

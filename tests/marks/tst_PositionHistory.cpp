@@ -166,6 +166,7 @@ private slots:
         const THistoryMarkItem *item = FLists->Find(THistoryLists::hlHistory, path("saved.txt"));
         QVERIFY(item);
         QCOMPARE(item->Line, 2);
+        FLists->WaitForWrites();
         QVERIFY(QFile::exists(FLists->FileName(THistoryLists::hlHistory)));
     }
 };
