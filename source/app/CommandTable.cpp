@@ -142,6 +142,12 @@ const TCommandDef Commands[] = {
     {"acProjectAddExternalFile", "Project", "Add external file to project...",
      "Choose a file and add it to the project", "", O},
 
+    // Service
+    {"acServiceMenu", "Service", "Servi&ce", "", "", A},
+    {"acServiceEncrypt", "Service", "&Encrypt...", "Encrypt or decrypt text with a password", "F6", E, false,
+     "security-high"},
+    {"acVisibleService", "Visible", "Service", "Show or hide the Service toolbar", "", A, true},
+
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},
     {"acWindowsCloseAllOtherPages", "Window", "Close All Other Files", "Close every document but this one", "", D},

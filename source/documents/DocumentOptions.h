@@ -16,5 +16,10 @@ bool AutoCodepage();
 Qt::WindowState FirstWindowState();
 // Empty means the system's short date and long time.
 QString DateTimeFormat();
+// The single-byte page for text that leaves the program in the legacy page.
+int LegacyCodepage();
+// The character set of encrypted text, and storing the user's choice.
+int EncryptCharset();
+void SetEncryptCharset(int codepage);
 
 } // namespace Korvex::DocumentOptions

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/uEditAppIntfs.h"
+#include "services/TextCrypt.h"
 
 #include <QPointer>
 #include <QString>
@@ -169,6 +170,10 @@ public:
     // A second window on this document's file holding a copy of its text, code
     // page, byte-order mark and line breaks (Window > New Window).
     std::shared_ptr<IEditor> DuplicateWindow();
+    // One operation of the encryption dialog on the selection, the whole text
+    // as a block, or each line; one undo step. False, with a notification naming
+    // the line, when it failed; the text is then unchanged.
+    bool RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock);
 
 private:
     TEditorControl *control() const;

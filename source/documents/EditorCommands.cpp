@@ -301,7 +301,6 @@ void TEditor::LeadingTabsToSpaces() {}
 void TEditor::ShowCharTable() {}
 void TEditor::InsertBinaryAsHex() {}
 void TEditor::ChooseEncoding() {}
-void TEditor::Encrypt() {}
 void TEditor::SpellCheck() {}
 void TEditor::ExportHtml() {}
 void TEditor::ExportRtf() {}
