@@ -14,6 +14,7 @@
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
 #include "filetypes/QNMasks.h"
+#include "marks/HistoryLists.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 #include "search/FindInFiles.h"
@@ -28,6 +29,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 #include <QLineEdit>
@@ -87,6 +89,17 @@ TdmCom::TdmCom(QObject *parent)
     lstHistory = new TRecentList(QStringLiteral("lstHistory"), 20, this);
     lstFav = new TRecentList(QStringLiteral("lstFav"), 20, this);
     lstProject = new TRecentList(QStringLiteral("lstProject"), 4, this);
+    FLists = new THistoryLists(this);
+    FLists->OnNotify = [this] { Notify(); };
+    const auto menuList = [this](int kind) {
+        return kind == THistoryLists::hlHistory ? lstHistory : kind == THistoryLists::hlFavorites ? lstFav : lstProject;
+    };
+    // A menu list shows its position list's file names in the same order.
+    connect(FLists, &THistoryLists::Changed, this, [this, menuList](int kind) {
+        menuList(kind)->SetItems(FLists->List(THistoryLists::TKind(kind)).FileNames());
+    });
+    for (int kind = 0; kind < THistoryLists::KindCount; ++kind)
+        menuList(kind)->OnClear = [this, kind] { FLists->Clear(THistoryLists::TKind(kind)); };
     FFileTypes = new TFileTypeModule(this);
     createMacroMenus();
     new TFindInFiles(this);
@@ -94,6 +107,8 @@ TdmCom::TdmCom(QObject *parent)
 
 TdmCom::~TdmCom()
 {
+    // The last changes reach the disk and the other instances while the synchroniser lives.
+    FLists->WaitForWrites();
     for (QMenu *menu : {popParams, popOutput, popDirs, popRegExp, popControlChars})
         delete menu;
     if (dmCom == this)
@@ -177,8 +192,15 @@ void TdmCom::Notify()
     FSync->Notify();
 }
 
+void TdmCom::LoadLists(const QString &dataFolder)
+{
+    FLists->SetFolder(dataFolder);
+    FLists->LoadAll();
+}
+
 void TdmCom::ReloadLists()
 {
+    FLists->LoadAll();
     if (OnReloadRecentLists)
         OnReloadRecentLists();
     if (Korvex::Options)
@@ -271,6 +293,26 @@ bool TdmCom::ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileNa
         return false;
     fileName = dialog.selectedFiles().constFirst();
     codepage = dialog.SelectedCodepage();
+    return true;
+}
+
+bool TdmCom::ExecuteProjectDialog(QWidget *parent, bool save, QString &fileName)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(save ? QStringLiteral("dlgSaveProject") : QStringLiteral("dlgOpenProject"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(tr("Korvex Projects (*.kvp)"));
+    dialog.setDefaultSuffix(QStringLiteral("kvp"));
+    if (!fileName.isEmpty()) {
+        const QFileInfo current(fileName);
+        if (current.path() != QLatin1String("."))
+            dialog.setDirectory(current.absolutePath());
+        dialog.selectFile(current.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().constFirst();
     return true;
 }
 

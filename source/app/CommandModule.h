@@ -19,6 +19,7 @@ class QMenu;
 class QWidget;
 class TCommandList;
 class TFileTypeModule;
+class THistoryLists;
 class TRecentList;
 class TTextFileDialog;
 
@@ -90,10 +91,17 @@ public:
     // suffixes; run after a language change.
     void AppendMenuSuffixes();
 
-    // Recent files (20), favourites (20) and recent projects (4).
+    // Recent files (20), favourites (20) and recent projects (4): the file names
+    // of the position lists, which keep the records and their files.
     TRecentList *lstHistory = nullptr;
     TRecentList *lstFav = nullptr;
     TRecentList *lstProject = nullptr;
+    THistoryLists *Lists() const { return FLists; }
+    // Points the position lists at the data folder and reads them.
+    void LoadLists(const QString &dataFolder);
+
+    // The project dialogs: "*.kvp" files, starting at fileName. False when cancelled.
+    bool ExecuteProjectDialog(QWidget *parent, bool save, QString &fileName);
 
     // Re-read after another instance changed them: recent lists (by their owner),
     // favourite folders; then listeners rebuild their menus.
@@ -110,6 +118,7 @@ private:
     std::unique_ptr<Korvex::TAppXmlStorage> FXml;
     std::unique_ptr<Korvex::TAppXmlStorage> FMru;
     Korvex::TSynchronize *FSync = nullptr;
+    THistoryLists *FLists = nullptr;
     TFileTypeModule *FFileTypes = nullptr;
 
     TUntitledNumbers FUntitled;

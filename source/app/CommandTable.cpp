@@ -92,6 +92,7 @@ const TCommandDef Commands[] = {
     {"acVisibleBrowse", "Visible", "Browse", "Show or hide the Browse toolbar", "", A, true},
     {"acVisibleSearch", "Visible", "Search Result", "Show or hide the Search Result panel", "", A, true},
     {"acVisibleOutput", "Visible", "Console Output", "Show or hide the Console Output panel", "", A, true},
+    {"acVisibleProject", "Visible", "Project", "Show or hide the Project panel", "", A, true, "view-list-tree"},
     {"acVisibleStatusBar", "Visible", "Status Bar", "Show or hide the status bar", "", A, true},
     {"acViewThemesMenu", "View", "Themes", "", "", A},
     {"acViewDefTheme", "View", "&Default", "Use the built-in colours and font", "", A},
@@ -119,7 +120,28 @@ const TCommandDef Commands[] = {
 
     // Favorites
     {"acFavMenu", "Favorites", "&Favorites", "", "", A, false, "emblem-favorite"},
+    {"acFavAdd", "Favorites", "&Add", "Add file to Favorites", "", O, false, "bookmark-new"},
+    {"acFavDel", "Favorites", "&Delete", "Delete file from Favorites", "", O, false, "edit-delete"},
     {"acFavClear", "Favorites", "&Clear", "Clear Favorites", "", O, false, "edit-clear"},
+
+    // Project
+    {"acProjectMenu", "Project", "Project", "", "", A},
+    {"acProjectNew", "Project", "New Project", "Start a new project", "", A},
+    {"acProjectOpen", "Project", "Open Project...", "Open a project", "", A, false, "document-open"},
+    {"acProjectClearMRU", "Project", "&Clear History", "Clear the list of recent projects", "", A, false,
+     "edit-clear"},
+    {"acProjectSave", "Project", "Save Project", "Save the project", "", O, false, "document-save"},
+    {"acProjectSaveAs", "Project", "Save Project As...", "Save the project under a new name", "", O, false,
+     "document-save-as"},
+    {"acProjectClose", "Project", "Close Project", "Close the project and its files", "", O},
+    {"acProjectAddActive", "Project", "Add active file to project", "Add the active file to the project", "", O,
+     false, "list-add"},
+    {"acProjectRemove", "Project", "Remove File form Project", "Remove the selected file from the project", "", O,
+     false, "list-remove"},
+    {"acProjectAddAllFiles", "Project", "Add all open files to project", "Add every open file to the project", "",
+     O},
+    {"acProjectAddExternalFile", "Project", "Add external file to project...",
+     "Choose a file and add it to the project", "", O},
 
     // Service
     {"acServiceMenu", "Service", "Servi&ce", "", "", A},

@@ -4,6 +4,7 @@
 #include "app/CommandModule.h"
 #include "app/MainOptions.h"
 #include "app/RecentList.h"
+#include "marks/HistoryLists.h"
 #include "documents/Editor.h"
 #include "documents/EditorForm.h"
 #include "documents/uEditAppIntfs.h"
@@ -92,6 +93,7 @@ void TfrmMain::createCommands()
     bindViewCommands();
     bindWindowCommands();
     bindOtherCommands();
+    bindProjectCommands();
 }
 
 void TfrmMain::bindFileCommands()
@@ -376,6 +378,24 @@ void TfrmMain::bindWindowCommands()
 void TfrmMain::bindOtherCommands()
 {
     TCommandList *c = alMain;
+    // The menu list compares ignoring case; the record goes by the exact name.
+    const auto inFavorites = [this] {
+        return ActiveEditor && !ActiveEditor->GetFileName().isEmpty()
+            && FCom->lstFav->Items().contains(ActiveEditor->GetFileName(), Qt::CaseInsensitive);
+    };
+    c->SetUpdate("acFavAdd", [inFavorites](QAction *a) { a->setEnabled(ActiveEditor && !inFavorites()); });
+    c->SetExecute("acFavAdd", [](QAction *) {
+        if (!ActiveEditor)
+            return;
+        if (ActiveEditor->GetFileName().isEmpty() && !ActiveFileCommands->Save())
+            return;
+        ActiveEditor->RecordPosition(TPositionKind::pkFavorites);
+    });
+    c->SetUpdate("acFavDel", [inFavorites](QAction *a) { a->setEnabled(inFavorites()); });
+    c->SetExecute("acFavDel", [this](QAction *) {
+        if (ActiveEditor)
+            FCom->Lists()->Remove(THistoryLists::hlFavorites, ActiveEditor->GetFileName());
+    });
     c->SetUpdate("acFavClear", [this](QAction *a) { a->setEnabled(FCom->lstFav->Count() > 0); });
     c->SetExecute("acFavClear", [this](QAction *) { FCom->lstFav->Clear(); });
     c->SetUpdate("acHelpFileType",

@@ -43,6 +43,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     SetUpIconTheme();
     setWindowIcon(KorvexIcon(QStringLiteral("korvex")));
     FCom = new TdmCom(this);
+    createProject();
     createDocumentArea();
     createStatusBar();
     createNotification();
@@ -51,6 +52,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createToolbars();
     createFastSearch();
     createPanels();
+    createProjectPanel();
     setAcceptDrops(true);
     resize(1024, 720);
     ApplyInterfaceType();

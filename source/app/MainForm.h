@@ -153,6 +153,13 @@ private:
     void bindViewCommands();
     void bindWindowCommands();
     void bindOtherCommands();
+    // MainProject.cpp
+    void createProject();
+    void bindProjectCommands();
+    void createProjectMenu();
+    void createProjectPanel();
+    // The project panel lists the open documents too.
+    void scheduleProjectRefresh();
     void newDocumentWindow();
     bool keyFilter(QObject *watched, QEvent *event);
     // MainLanguage.cpp
@@ -189,6 +196,8 @@ private:
     QMenu *FNewMenu = nullptr;
     QMenu *FHistoryMenu = nullptr;
     QMenu *FFavMenu = nullptr;
+    QMenu *FProjectMenu = nullptr;
+    QMenu *FProjectHistoryMenu = nullptr;
     QMenu *FWindowMenu = nullptr;
     QMenu *FHighlightMenu = nullptr;
     QMenu *FThemesMenu = nullptr;

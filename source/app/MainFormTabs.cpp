@@ -28,6 +28,7 @@ IEditor *TfrmMain::editorOfTab(int index) const
 
 void TfrmMain::AddTab(IEditor *editor)
 {
+    scheduleProjectRefresh();
     if (!editor || tabIndexOf(editor) >= 0)
         return;
     FUpdatingTabs = true;
@@ -41,6 +42,7 @@ void TfrmMain::AddTab(IEditor *editor)
 
 void TfrmMain::UpdateTab(IEditor *editor)
 {
+    scheduleProjectRefresh();
     const int index = tabIndexOf(editor);
     if (index < 0)
         return;
@@ -60,6 +62,7 @@ void TfrmMain::UpdateTab(IEditor *editor)
 
 void TfrmMain::RemoveTab(IEditor *editor)
 {
+    scheduleProjectRefresh();
     const int index = tabIndexOf(editor);
     if (index < 0)
         return;
@@ -84,6 +87,7 @@ void TfrmMain::RemoveTab(IEditor *editor)
 
 void TfrmMain::SelectActiveTab()
 {
+    scheduleProjectRefresh();
     const int index = tabIndexOf(ActiveEditor.get());
     if (index < 0 || index == tcWindows->currentIndex())
         return;

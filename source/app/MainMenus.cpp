@@ -110,7 +110,8 @@ void TfrmMain::createMenus()
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
     add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleService",
-                     "acVisibleBrowse", nullptr, "acVisibleSearch", "acVisibleOutput", nullptr, "acVisibleStatusBar"});
+                     "acVisibleBrowse", nullptr, "acVisibleSearch", "acVisibleOutput", "acVisibleProject", nullptr,
+                     "acVisibleStatusBar"});
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
     add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewIncFont", "acViewDecFont",
@@ -121,8 +122,10 @@ void TfrmMain::createMenus()
 
     add(commandMenu(nullptr, "acHTMLMenu"), {"acHTMLColor"});
 
+    createProjectMenu();
+
     FFavMenu = commandMenu(nullptr, "acFavMenu");
-    add(FFavMenu, {"acFavClear"});
+    add(FFavMenu, {"acFavAdd", "acFavDel", "acFavClear"});
     separator(FFavMenu);
 
     add(commandMenu(nullptr, "acServiceMenu"), {"acServiceEncrypt"});
@@ -143,6 +146,7 @@ void TfrmMain::createMenus()
 
     connect(FCom->lstHistory, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
     connect(FCom->lstFav, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
+    connect(FCom->lstProject, &TRecentList::Changed, this, &TfrmMain::RebuildRecentMenus);
     connect(FCom, &TdmCom::ListsReloaded, this, [this] {
         RebuildTemplatesMenu();
         RebuildRecentMenus();
@@ -205,6 +209,8 @@ void TfrmMain::createToolbars()
     tbView->addSeparator();
     tbView->addAction(Command("acViewAllChars"));
     tbView->addAction(Command("acViewTopMost"));
+    tbView->addSeparator();
+    tbView->addAction(Command("acVisibleProject"));
 
     tbEdit = makeBar("tbEdit", plain(Command("acEditMenu")->text()));
     for (const char *name : {"acFormatMenu", "acInsertMenu", "acBlockMenu", "acEncodingMenu", "acLineBreakMenu"})
@@ -336,7 +342,7 @@ void TfrmMain::fillRecentMenu(QMenu *menu, TRecentList *list, int, bool project)
         connect(item, &QAction::triggered, this, [list, path, project] {
             if (project) {
                 if (CurrentProject)
-                    CurrentProject->OpenProjectFile(path);
+                    CurrentProject->ChangeProject(path);
                 return;
             }
             // An entry that cannot be opened leaves the menu; its record stays.
@@ -353,6 +359,7 @@ void TfrmMain::RebuildRecentMenus()
 {
     fillRecentMenu(FHistoryMenu, FCom->lstHistory, 0, false);
     fillRecentMenu(FFavMenu, FCom->lstFav, 0, false);
+    fillRecentMenu(FProjectHistoryMenu, FCom->lstProject, 0, true);
 }
 
 void TfrmMain::RebuildTemplatesMenu()

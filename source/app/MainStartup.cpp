@@ -8,6 +8,7 @@
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
+#include "marks/HistoryLists.h"
 #include "platform/Folders.h"
 #include "settings/AppXmlStorage.h"
 #include "settings/DataFolderMove.h"
@@ -56,6 +57,7 @@ void TfrmMain::formCreate()
     FCom->FileTypes()->LoadFileTypes();
     FCom->FileTypes()->SetUpTheme(FThemesMenu, Options->App.Theme);
     RestoreLayout();
+    FCom->LoadLists(Folders::DataFolder());
     ApplyInterfaceType();
     ApplyTopMost();
     UpdateTabBarVisibility();
@@ -182,6 +184,7 @@ void TfrmMain::closeAllDocumentsWithoutQuery()
         return;
     const bool wasLocked = EditorManager->IsLocked();
     EditorManager->SetLocked(true);
+    const THistoryBatch batch(FCom->Lists());
     for (int i = EditorManager->GetCount() - 1; i >= 0; --i)
         if (const auto editor = EditorManager->GetEditor(i); editor && editor->GetForm())
             editor->GetForm()->CloseWithoutQuery();

@@ -13,6 +13,7 @@
 #include "filetypes/FileTypeModule.h"
 #include "filetypes/QNEditorHighlighting.h"
 #include "filetypes/QNHighlighter.h"
+#include "marks/HistoryLists.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
@@ -78,8 +79,7 @@ void TEditor::setDiffersFromFile(bool differs)
 
 bool TEditor::IsFavorite() const
 {
-    // The favourites list arrives with the position history.
-    return false;
+    return HistoryLists && !FFileName.isEmpty() && HistoryLists->Find(THistoryLists::hlFavorites, FFileName);
 }
 
 QString TEditor::GetTitle() const
@@ -491,14 +491,61 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
     return true;
 }
 
+// The favourite's place wins over a newer one in the history; the file then
+// moves to the top of the list it came from.
 void TEditor::RestorePosition()
 {
-    // Recorded positions arrive with the position history.
+    if (!HistoryLists || FFileName.isEmpty())
+        return;
+    if (const THistoryMarkItem *favorite = HistoryLists->Find(THistoryLists::hlFavorites, FFileName)) {
+        applyPosition(THistoryMarkItem(*favorite));
+        RecordPosition(TPositionKind::pkFavorites);
+        return;
+    }
+    if (const THistoryMarkItem *recent = HistoryLists->Find(THistoryLists::hlHistory, FFileName))
+        applyPosition(THistoryMarkItem(*recent));
+    RecordPosition(TPositionKind::pkHistory);
 }
 
-void TEditor::RecordPosition(TPositionKind)
+void TEditor::applyPosition(const THistoryMarkItem &item)
 {
-    // Recorded positions arrive with the position history.
+    TEditorControl *se = control();
+    if (!se)
+        return;
+    se->setUpdatesEnabled(false);
+    // Read mode changes the font, and with it what a scrolled column measures.
+    SetReadMode(item.ReadMode);
+    const qsizetype caret = se->PositionFromLineColumn(item.Line, item.Col);
+    const qsizetype begin = se->PositionFromLineColumn(item.BlockBeginLine, item.BlockBeginCol);
+    const qsizetype end = se->PositionFromLineColumn(item.BlockEndLine, item.BlockEndCol);
+    // The caret sits at one end of the selection; the anchor is the other end.
+    se->SetSelectionPositions(caret == begin ? end : begin, caret);
+    se->SetFirstVisibleLine(item.TopLine);
+    se->SetFirstVisibleColumn(item.LeftChar);
+    se->setUpdatesEnabled(true);
+}
+
+void TEditor::RecordPosition(TPositionKind kind)
+{
+    TEditorControl *se = control();
+    if (!HistoryLists || !se || FFileName.isEmpty() || !QFileInfo::exists(FFileName))
+        return;
+    THistoryMarkItem item;
+    item.Filename = FFileName;
+    const qsizetype caret = se->CaretPosition();
+    const qsizetype anchor = se->AnchorPosition();
+    item.Line = se->LineFromPosition(caret);
+    item.Col = se->ColumnFromPosition(caret);
+    const qsizetype begin = qMin(caret, anchor), end = qMax(caret, anchor);
+    item.BlockBeginLine = se->LineFromPosition(begin);
+    item.BlockBeginCol = se->ColumnFromPosition(begin);
+    item.BlockEndLine = se->LineFromPosition(end);
+    item.BlockEndCol = se->ColumnFromPosition(end);
+    item.TopLine = se->FirstVisibleLine();
+    item.LeftChar = se->FirstVisibleColumn();
+    item.ReadMode = FReadMode;
+    HistoryLists->Record(kind == TPositionKind::pkFavorites ? THistoryLists::hlFavorites : THistoryLists::hlHistory,
+                         item);
 }
 
 // ---- saving

@@ -11,6 +11,7 @@
 
 class TEditorControl;
 class TfrmEditor;
+struct THistoryMarkItem;
 
 // One open document: its file, code page, line breaks, view and read modes, and
 // the operations that load, save, activate and close it. Lives as long as
@@ -189,6 +190,8 @@ private:
     void setLineBreakStyle(TLineBreak lineBreak);
     void refreshMixedLineBreaks();
     void setDiffersFromFile(bool differs);
+    // Caret, selection, scroll position and read mode of a recorded place.
+    void applyPosition(const THistoryMarkItem &item);
     // Another open document showing this file, if any.
     std::shared_ptr<IEditor> otherDocumentOn(const QString &fileName) const;
 

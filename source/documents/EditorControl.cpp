@@ -424,6 +424,47 @@ void TEditorControl::SetWordWrap(bool wrap)
     setWrapMode(wrap && !FLargeFile ? WrapWord : WrapNone);
 }
 
+qsizetype TEditorControl::AnchorPosition() const
+{
+    return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETANCHOR);
+}
+
+void TEditorControl::SetSelectionPositions(qsizetype anchor, qsizetype caret)
+{
+    SendScintilla(SCI_SETSEL, long(anchor), long(caret));
+}
+
+int TEditorControl::FirstVisibleLine() const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    return int(self->SendScintilla(SCI_DOCLINEFROMVISIBLE, self->SendScintilla(SCI_GETFIRSTVISIBLELINE))) + 1;
+}
+
+void TEditorControl::SetFirstVisibleLine(int line)
+{
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, long(qMax(1, line) - 1)));
+}
+
+namespace {
+
+long blankWidth(TEditorControl *control)
+{
+    return qMax(1L, control->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, long(QsciScintillaBase::STYLE_DEFAULT), " "));
+}
+
+} // namespace
+
+int TEditorControl::FirstVisibleColumn() const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    return int(self->SendScintilla(SCI_GETXOFFSET) / blankWidth(self)) + 1;
+}
+
+void TEditorControl::SetFirstVisibleColumn(int column)
+{
+    SendScintilla(SCI_SETXOFFSET, long(qMax(1, column) - 1) * blankWidth(this));
+}
+
 void TEditorControl::SetReadMode(bool on)
 {
     FReadMode = on;

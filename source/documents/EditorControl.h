@@ -80,6 +80,17 @@ public:
     void SetShowWhitespace(bool show);
     void SetWordWrap(bool wrap);
 
+    // The selection's fixed end; the caret is its moving end.
+    qsizetype AnchorPosition() const;
+    // Selects from anchor to caret: a backwards selection has the caret before the anchor.
+    void SetSelectionPositions(qsizetype anchor, qsizetype caret);
+    // The scroll position: the first visible text line (from 1), and the first
+    // visible column counted in blanks of the default style (from 1).
+    int FirstVisibleLine() const;
+    void SetFirstVisibleLine(int line);
+    int FirstVisibleColumn() const;
+    void SetFirstVisibleColumn(int column);
+
     // Read mode: no caret, read-only, arrow keys scroll, Home/End go to the text's ends.
     void SetReadMode(bool on);
     bool ReadMode() const { return FReadMode; }

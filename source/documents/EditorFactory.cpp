@@ -6,6 +6,7 @@
 #include "documents/EditorControl.h"
 #include "documents/EditorForm.h"
 #include "encodings/Codepage.h"
+#include "marks/HistoryLists.h"
 #include "platform/ReadableFile.h"
 #include "platform/SystemCodepage.h"
 #include "platform/Tr.h"
@@ -123,7 +124,7 @@ bool TEditorFactory::OpenFile(const QString &fileName, TCodepage codepage, bool 
             }
         }
         if (QFileInfo(name).suffix().compare(QLatin1String("kvp"), Qt::CaseInsensitive) == 0 && CurrentProject) {
-            CurrentProject->OpenProjectFile(name);
+            CurrentProject->ChangeProject(QFileInfo(name).absoluteFilePath());
             return true;
         }
         if (open >= 0) {
@@ -265,6 +266,7 @@ bool TEditorFactory::CanCloseAll()
 void TEditorFactory::CloseAll()
 {
     const TLockGuard lock(*this);
+    const THistoryBatch batch(HistoryLists);
     const auto editors = FEditors;
     for (auto it = editors.rbegin(); it != editors.rend(); ++it)
         (*it)->Close();
@@ -273,6 +275,7 @@ void TEditorFactory::CloseAll()
 void TEditorFactory::CloseOthers()
 {
     const TLockGuard lock(*this);
+    const THistoryBatch batch(HistoryLists);
     const auto editors = FEditors;
     const std::shared_ptr<IEditor> active = ActiveEditor;
     for (auto it = editors.rbegin(); it != editors.rend(); ++it)

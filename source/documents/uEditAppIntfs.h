@@ -267,6 +267,10 @@ public:
     virtual void AddExternalFile() = 0;
     virtual void AddFile(const QString &fileName) = 0;
     virtual void RemoveFile(const QString &fileName) = 0;
+    // Replaces the project by the one in a project file once the close query
+    // agrees (recent list, a ".kvp" opened from anywhere). False when it did not
+    // or the file could not be loaded.
+    virtual bool ChangeProject(const QString &fileName) = 0;
 };
 
 // Global references shared by the whole program. Callers test ActiveEditor before
