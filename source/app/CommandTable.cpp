@@ -25,6 +25,10 @@ const TCommandDef Commands[] = {
     {"acFileSave", "File", "&Save", "Save the document", "Ctrl+S", O, false, "document-save"},
     {"acFileSaveAs", "File", "Save &As...", "Save the document under a new name", "", D, false, "document-save-as"},
     {"acFileSaveAll", "File", "Save All", "Save all documents", "Ctrl+Shift+S", D},
+    {"acFileExportMenu", "File", "Export", "", "", A},
+    {"acFileExpHex2Bin", "File", "Export HEX to Binary...",
+     "Write the hexadecimal digits of the selection or the text as a binary file", "", D},
+    {"acFileSendMail", "File", "Send &Mail...", "Send the selection or the text as a new mail", "", D},
     {"acWindowClose", "File", "C&lose", "Close the document", "Ctrl+W", O, false, "document-close"},
     {"acWindowCloseAll", "File", "Close All", "Close all documents", "", D},
     {"acFileExit", "File", "E&xit", "Quit Korvex", "Alt+F4", A, false, "application-exit"},
@@ -49,11 +53,15 @@ const TCommandDef Commands[] = {
      "x-office-calendar"},
     {"acInsertWinColor", "Insert", "&RGB Color...", "Choose a colour and insert its value as $BBGGRR", "", E, false,
      "color-select"},
+    {"acInsertBinaryText", "Insert", "Insert Binary as HEX...", "Insert a file's bytes as hexadecimal digits", "", E},
     {"acBlockMenu", "Block", "&Block", "", "", A, false, "format-indent-more"},
     {"acBlockIncIndent", "Block", "&Increase Indent", "Indent the selected lines", "Ctrl+Shift+I", E, false,
      "format-indent-more"},
     {"acBlockDecIndent", "Block", "&Decrease Indent", "Unindent the selected lines", "Ctrl+Shift+U", E, false,
      "format-indent-less"},
+    {"acBlockComment", "Block", "&Comment\\Uncomment", "Comment or uncomment the selected lines", "Ctrl+\\", E},
+    {"acBlockCommentOnly", "Block", "Comment", "Comment the selected lines", "Shift+Alt+C", E},
+    {"acBlockUncommentOnly", "Block", "Uncomment", "Uncomment the selected lines", "Shift+Alt+U", E},
     {"acBlockSelectToToken", "Block", "Select To Token", "Select up to the matching bracket", "Ctrl+Alt+Left", N},
     {"acEncodingMenu", "Encoding", "&Encoding", "", "", A, false, "preferences-desktop-locale"},
     {"acEncodingWin2Dos", "Encoding", "Windows 1251 -> DOS (OEM)", "Recode from Windows 1251 to DOS 866", "", E, false,
@@ -74,11 +82,13 @@ const TCommandDef Commands[] = {
     {"acLineBreakWin", "Linebreak", "Windows", "CrLf", "", O},
     {"acLineBreakNix", "Linebreak", "Unix", "Lf", "", O},
     {"acLineBreakMac", "Linebreak", "Mac", "Cr", "", O},
+    {"acEditInsertFromFile", "Edit", "Insert &From File...", "Insert the text of a file at the caret", "", E},
 
     // Search
     {"acSearchMenu", "Search", "&Search", "", "", A},
     {"acSearchIncremental", "Search", "Incremental Search", "Search while typing", "Ctrl+Shift+F", D, false,
      "edit-find"},
+    {"acSearchGoto", "Search", "&Goto...", "Go to a line, column or character", "Ctrl+G", D},
     {"acSearchGotoMatchToken", "Search", "Goto Match Token", "Go to the matching bracket", "Ctrl+Alt+Right", N},
 
     // View
@@ -117,6 +127,11 @@ const TCommandDef Commands[] = {
     // Favorites
     {"acFavMenu", "Favorites", "&Favorites", "", "", A, false, "emblem-favorite"},
     {"acFavClear", "Favorites", "&Clear", "Clear Favorites", "", O, false, "edit-clear"},
+
+    // Service
+    {"acServiceMenu", "Service", "Servi&ce", "", "", A},
+    {"acServiceOpenFile", "Service", "Open File from Text", "Open the file named by the selection or the caret line",
+     "Shift+F4", D},
 
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},
