@@ -460,6 +460,16 @@ qsizetype TEditorControl::PositionAtPoint(const QPoint &pos) const
                                                              long(pos.y()));
 }
 
+QPoint TEditorControl::PointFromPosition(qsizetype pos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const int x = int(self->SendScintilla(SCI_POINTXFROMPOSITION, 0UL, long(pos)));
+    const int y = int(self->SendScintilla(SCI_POINTYFROMPOSITION, 0UL, long(pos)));
+    const long next = self->SendScintilla(SCI_POSITIONAFTER, long(pos));
+    const int nextX = int(self->SendScintilla(SCI_POINTXFROMPOSITION, 0UL, next));
+    return QPoint(x + qMax(0, nextX - x) / 2, y + int(self->SendScintilla(SCI_TEXTHEIGHT, 0L)) / 2);
+}
+
 int TEditorControl::VisibleColumns() const
 {
     auto *self = const_cast<TEditorControl *>(this);
@@ -539,6 +549,14 @@ qsizetype TEditorControl::MatchingBracket(qsizetype pos) const
             return at;
     }
     return -1;
+}
+
+TEditorControl::TBracketMark TEditorControl::BracketMarkAt(qsizetype pos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    if (self->SendScintilla(SCI_INDICATORVALUEAT, IndicBracketPair, long(pos)))
+        return bmPair;
+    return self->SendScintilla(SCI_INDICATORVALUEAT, IndicBracketLone, long(pos)) ? bmLone : bmNone;
 }
 
 void TEditorControl::ClearBracketHighlight()

@@ -89,6 +89,8 @@ public:
     void SetSelectionPositions(qsizetype start, qsizetype end);
     // Byte position of the character at a point of the viewport; -1 outside the text.
     qsizetype PositionAtPoint(const QPoint &pos) const;
+    // The middle of the character at a byte position, in viewport coordinates.
+    QPoint PointFromPosition(qsizetype pos) const;
     // How many characters of the default font fit across the text area.
     int VisibleColumns() const;
 
@@ -100,6 +102,8 @@ public:
     void ClearBracketHighlight();
     // The partner of the bracket at pos (-1: none within reach; -2: no bracket there).
     qsizetype MatchingBracket(qsizetype pos) const;
+    enum TBracketMark { bmNone, bmPair, bmLone };
+    TBracketMark BracketMarkAt(qsizetype pos) const;
 
     // Styling stays lazy: QScintilla's own recolouring styles the whole text at once.
     void recolor(int start = 0, int end = -1) override;
