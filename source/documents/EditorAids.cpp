@@ -190,7 +190,7 @@ void TEditor::InsertBinaryAsHex()
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
         DocumentHost->ShowNotification(
-            Korvex::Tr("Cannot read file \"%1\": %2").arg(quotedPath(file), in.errorString()));
+            Korvex::Tr("Cannot open file \"%1\": %2").arg(quotedPath(file), in.errorString()));
         return;
     }
     const QByteArray hex = Korvex::THexText::FromBytes(in.readAll());
