@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -488,6 +489,8 @@ constexpr int IndicBracketLone = 11;
 // How far a bracket's partner is looked for, each way: enough for any
 // hand-written block, and bounded on a text of gigabytes.
 constexpr qsizetype BracketReach = qsizetype(1) << 20;
+// And at most this many brackets of the pair, each way.
+constexpr int BracketCandidates = 1 << 15;
 
 // The partner of a bracket character and the direction it lies in; 0 for others.
 char bracketPartner(char c, int &direction)
@@ -530,20 +533,49 @@ qsizetype TEditorControl::MatchingBracket(qsizetype pos) const
     const qsizetype from = direction > 0 ? pos : qMax<qsizetype>(0, pos - BracketReach);
     const qsizetype to = direction > 0 ? qMin(length, pos + BracketReach + 1) : pos + 1;
     const QByteArrayView text = RangeView(from, to);
+    const char *data = text.data();
     // Brackets of another style (in a string or comment) do not count; text not
     // styled yet cannot tell and counts.
     const qsizetype styled = lexer() ? qsizetype(self->SendScintilla(SCI_GETENDSTYLED)) : 0;
     const bool useStyle = pos < styled;
     const long style = useStyle ? self->SendScintilla(SCI_GETSTYLEAT, long(pos)) : 0;
+    // The next bracket of either kind is found with memchr, so sparse brackets
+    // cost little; a text made of brackets stops after BracketCandidates of them.
+    const auto find = [&](char c, qsizetype i) -> qsizetype {
+        if (direction > 0) {
+            const void *hit = memchr(data + i, c, size_t(text.size() - i));
+            return hit ? static_cast<const char *>(hit) - data : -1;
+        }
+        const void *hit = memrchr(data, c, size_t(i + 1));
+        return hit ? static_cast<const char *>(hit) - data : -1;
+    };
+    const qsizetype start = pos - from;
+    qsizetype nextSame = find(bracket, start);
+    qsizetype nextOther = start + direction >= 0 && start + direction < text.size() ? find(partner, start + direction)
+                                                                                    : -1;
     int depth = 0;
-    for (qsizetype i = pos - from; i >= 0 && i < text.size(); i += direction) {
-        const char c = text[i];
-        if (c != bracket && c != partner)
-            continue;
+    for (int examined = 0; examined < BracketCandidates; ++examined) {
+        qsizetype i;
+        bool same;
+        if (nextSame < 0 && nextOther < 0)
+            break;
+        if (nextOther < 0 || (nextSame >= 0 && (direction > 0 ? nextSame < nextOther : nextSame > nextOther))) {
+            i = nextSame;
+            same = true;
+        } else {
+            i = nextOther;
+            same = false;
+        }
+        const qsizetype after = i + direction;
+        const bool inside = after >= 0 && after < text.size();
+        if (same)
+            nextSame = inside ? find(bracket, after) : -1;
+        else
+            nextOther = inside ? find(partner, after) : -1;
         const qsizetype at = from + i;
         if (useStyle && at < styled && self->SendScintilla(SCI_GETSTYLEAT, long(at)) != style)
             continue;
-        if (c == bracket)
+        if (same)
             ++depth;
         else if (--depth == 0)
             return at;

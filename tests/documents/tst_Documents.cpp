@@ -1518,22 +1518,29 @@ private slots:
     // 'P' a found pair, 'L' a bracket without one.
     void bracketHighlight_data()
     {
+        QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("caret");
         QTest::addColumn<QString>("marks");
-        QTest::newRow("open bracket") << 1 << ".P.....P..";
-        QTest::newRow("after an open bracket") << 2 << ".P.....P..";
-        QTest::newRow("after a close bracket") << 6 << "...P.P....";
-        QTest::newRow("without partner") << 9 << ".........L";
-        QTest::newRow("no bracket") << 0 << "..........";
+        QTest::newRow("open bracket") << QByteArray("f(a[b]c) )") << 1 << ".P.....P..";
+        QTest::newRow("after an open bracket") << QByteArray("f(a[b]c) )") << 2 << ".P.....P..";
+        QTest::newRow("after a close bracket") << QByteArray("f(a[b]c) )") << 6 << "...P.P....";
+        QTest::newRow("without partner") << QByteArray("f(a[b]c) )") << 9 << ".........L";
+        QTest::newRow("no bracket") << QByteArray("f(a[b]c) )") << 0 << "..........";
+        QTest::newRow("nested, backwards") << QByteArray("((a)(b))") << 8 << "P......P";
+        // A bracket inside a string or comment is not the partner of one outside.
+        QTest::newRow("bracket in a string") << QByteArray("f(\")\", x)") << 1 << ".P......P";
+        QTest::newRow("bracket in a comment") << QByteArray("{ /* } */ }") << 0 << "P.........P";
     }
     void bracketHighlight()
     {
         QFETCH(int, caret);
         TFileTypeModule module;
         module.TH.HighlightBracketsColor = clRed;
-        TEditorControl *se = documentWith("f(a[b]c) )");
+        QFETCH(QByteArray, text);
+        TEditorControl *se = documentWith(text);
         QVERIFY(se);
         se->setLexer(new QsciLexerCPP(se));
+        se->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
         const auto shown = [se] {
             QString s;
             for (qsizetype i = 0; i < se->TextLength(); ++i)
@@ -1543,9 +1550,9 @@ private slots:
         se->SetCaretPosition(caret);
         QFETCH(QString, marks);
         QTRY_COMPARE(shown(), marks);
-        // Moving away or selecting clears the marks.
-        se->SetSelectionPositions(1, 8);
-        QTRY_COMPARE(shown(), QString(".........."));
+        // Selecting clears the marks.
+        se->SetSelectionPositions(0, 2);
+        QTRY_COMPARE(shown(), QString(marks.size(), u'.'));
     }
 };
 
