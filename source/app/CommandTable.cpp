@@ -130,6 +130,9 @@ const TCommandDef Commands[] = {
 
     // Service
     {"acServiceMenu", "Service", "Servi&ce", "", "", A},
+    {"acServiceEncrypt", "Service", "&Encrypt...", "Encrypt or decrypt text with a password", "F6", E, false,
+     "security-high"},
+    {"acVisibleService", "Visible", "Service", "Show or hide the Service toolbar", "", A, true},
     {"acServiceOpenFile", "Service", "Open File from Text", "Open the file named by the selection or the caret line",
      "Shift+F4", D},
 

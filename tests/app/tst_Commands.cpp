@@ -134,7 +134,7 @@ private slots:
         QTest::newRow("search") << "miSearchMenu"
                                 << QStringList{"acSearchIncremental", "-", "acSearchGoto", "acSearchGotoMatchToken"};
         QTest::newRow("export") << "miFileExportMenu" << QStringList{"acFileExpHex2Bin"};
-        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceOpenFile"};
+        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceEncrypt", "-", "acServiceOpenFile"};
     }
 
     void menuOrder()
