@@ -145,6 +145,16 @@ void TfrmMain::bindFileCommands()
             EditorManager->CloseAll();
     });
     c->SetExecute("acFileExit", [this](QAction *) { close(); });
+    const QList<QPair<const char *, void (IEditorFileCommands::*)()>> fileCommands = {
+        {"acFileExpHex2Bin", &IEditorFileCommands::SaveHexAsBinary},
+        {"acFileSendMail", &IEditorFileCommands::SendByMail},
+        {"acServiceOpenFile", &IEditorFileCommands::OpenFileAtCaret},
+    };
+    for (const auto &[name, method] : fileCommands)
+        c->SetExecute(QString::fromLatin1(name), [method](QAction *) {
+            if (ActiveEditor)
+                (ActiveFileCommands.get()->*method)();
+        });
 }
 
 void TfrmMain::bindEditCommands()
@@ -178,6 +188,11 @@ void TfrmMain::bindEditCommands()
         {"acFormatRepareLastWord", &IEditorEditCommands::FixLastWordLayout},
         {"acInsertDateTime", &IEditorEditCommands::InsertDateTime},
         {"acInsertWinColor", &IEditorEditCommands::InsertColor},
+        {"acInsertBinaryText", &IEditorEditCommands::InsertBinaryAsHex},
+        {"acEditInsertFromFile", &IEditorEditCommands::InsertFromFile},
+        {"acBlockComment", &IEditorEditCommands::ToggleComment},
+        {"acBlockCommentOnly", &IEditorEditCommands::CommentLines},
+        {"acBlockUncommentOnly", &IEditorEditCommands::UncommentLines},
         {"acBlockIncIndent", &IEditorEditCommands::IndentBlock},
         {"acBlockDecIndent", &IEditorEditCommands::UnindentBlock},
         {"acBlockSelectToToken", &IEditorEditCommands::SelectToMatchingToken},
@@ -294,6 +309,10 @@ void TfrmMain::bindViewCommands()
             FileTypeModule->SetHighlighter(FileTypeModule->HL.Default);
     });
 
+    c->SetExecute("acSearchGoto", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->GotoLine();
+    });
     c->SetExecute("acSearchGotoMatchToken", [](QAction *) {
         if (ActiveEditor)
             ActiveSearchCommands->GotoMatchingToken();

@@ -7,11 +7,14 @@
 #include "app/MainOptions.h"
 #include "app/QNToolTipManager.h"
 #include "documents/uEditAppIntfs.h"
+#include "platform/Tr.h"
+#include "search/GotoDialog.h"
 #include "settings/uOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -361,4 +364,22 @@ bool TfrmMain::ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage)
 bool TfrmMain::ExecuteColorDialog(QColor &color)
 {
     return FCom->ExecuteColorDialog(this, color);
+}
+
+bool TfrmMain::ExecuteAnyFileDialog(bool save, QString &fileName)
+{
+    const QString filter = Korvex::Tr("Any files (*)");
+    fileName = save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
+                    : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    return !fileName.isEmpty();
+}
+
+bool TfrmMain::ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value)
+{
+    TdlgGoto dialog(request, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    kind = dialog.Kind();
+    value = dialog.Value();
+    return true;
 }

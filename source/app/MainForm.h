@@ -81,6 +81,8 @@ public:
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
     bool ExecuteColorDialog(QColor &color) override;
     void RunTool(IEditor *editor, int line, int column) override;
+    bool ExecuteAnyFileDialog(bool save, QString &fileName) override;
+    bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value) override;
 
     // Files named on a command line, this start's or a later one's: each is opened
     // (a name that does not exist yet as a new file) and shown at its place; with

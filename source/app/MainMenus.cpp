@@ -90,22 +90,27 @@ void TfrmMain::createMenus()
     FHistoryMenu = commandMenu(file, "acFileHistoryMenu");
     separator(FHistoryMenu)->setProperty("anchor", true);
     add(FHistoryMenu, {"acFileMRUClear"});
-    add(file, {nullptr, "acFileSave", "acFileSaveAs", "acFileSaveAll", nullptr, "acWindowClose",
-               "acWindowCloseAll", nullptr, "acFileExit"});
+    add(file, {nullptr, "acFileSave", "acFileSaveAs", "acFileSaveAll", nullptr});
+    add(commandMenu(file, "acFileExportMenu"), {"acFileExpHex2Bin"});
+    add(file, {nullptr, "acFileSendMail", nullptr, "acWindowClose", "acWindowCloseAll", nullptr, "acFileExit"});
 
     QMenu *edit = commandMenu(nullptr, "acEditMenu");
     add(edit, {"acEditUndo", "acEditRedo", nullptr, "acEditCut", "acEditCopy", "acEditPaste", "acEditSelectAll",
                nullptr});
     add(commandMenu(edit, "acFormatMenu"),
         {"acFormatUpCase", "acFormatLoCase", nullptr, "acFormatCyr2Lat", "acFormatLat2Cyr", "acFormatRepareLastWord"});
-    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime", "acInsertWinColor"});
-    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent", nullptr, "acBlockSelectToToken"});
+    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime", "acInsertWinColor", nullptr, "acInsertBinaryText"});
+    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent", nullptr, "acBlockComment",
+                                            "acBlockCommentOnly", "acBlockUncommentOnly", nullptr,
+                                            "acBlockSelectToToken"});
     add(commandMenu(edit, "acEncodingMenu"),
         {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi", "acEncodingKoi2Win",
          "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
+    add(edit, {"acEditInsertFromFile"});
 
-    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental", nullptr, "acSearchGotoMatchToken", nullptr, "acSearchFindInFiles"});
+    add(commandMenu(nullptr, "acSearchMenu"),
+        {"acSearchIncremental", nullptr, "acSearchGoto", "acSearchGotoMatchToken", nullptr, "acSearchFindInFiles"});
 
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
@@ -128,7 +133,7 @@ void TfrmMain::createMenus()
     add(FFavMenu, {"acFavAdd", "acFavDel", "acFavClear"});
     separator(FFavMenu);
 
-    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceEncrypt"});
+    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceEncrypt", nullptr, "acServiceOpenFile"});
 
     FWindowMenu = commandMenu(nullptr, "acWindowMenu");
     add(FWindowMenu, {"acWindowNew", "acWindowClose", "acWindowCloseAll", "acWindowsCloseAllOtherPages", nullptr,

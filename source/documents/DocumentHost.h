@@ -9,6 +9,20 @@
 class QMdiArea;
 class QsciScintilla;
 
+// Where the go-to dialog starts: the document's sizes and the caret, in lines,
+// columns and character offsets (lines and columns from 1, offsets from 0).
+struct TGotoRequest {
+    int LineCount = 1;
+    int CaretLine = 1;
+    // The characters that fit across the editor, at least the caret's column.
+    int ColumnMax = 1;
+    int CaretColumn = 1;
+    qsizetype TextLength = 0;
+    qsizetype SelectionStart = 0;
+};
+// What the user asked to go to.
+enum class TGotoKind { gkLine = 0, gkColumn = 1, gkChar = 2 };
+
 // What a document needs from the window that frames it: the document area, tabs,
 // status bar, notification balloon, title, untitled numbers and the file dialogs.
 // The main window implements it and registers itself in DocumentHost; tests
@@ -65,6 +79,22 @@ public:
         (void)editor;
         (void)line;
         (void)column;
+    }
+    // A dialog for any file, no code-page box: open (the file must exist) or
+    // save (asks before replacing a file). False when cancelled or when the host has none.
+    virtual bool ExecuteAnyFileDialog(bool save, QString &fileName)
+    {
+        (void)save;
+        (void)fileName;
+        return false;
+    }
+    // The go-to dialog. On OK kind and value get the choice.
+    virtual bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value)
+    {
+        (void)request;
+        (void)kind;
+        (void)value;
+        return false;
     }
 };
 

@@ -4,10 +4,18 @@
 #include "services/TextCrypt.h"
 #include "services/TextTools.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+struct TGotoRequest;
+enum class TGotoKind;
+namespace Korvex {
+enum class TCommentMode;
+}
 
 class TEditorControl;
 class TfrmEditor;
@@ -179,13 +187,32 @@ public:
     // a final line break stays where it is.
     void SortLines(const Korvex::TSortSettings &settings);
 
+    // Helpers for text commands. ApplyTextTransform passes the selection (the
+    // whole text without one) through the transform as one undo step; bytes the
+    // transform does not change stay as they were.
+    void ApplyTextTransform(const std::function<QString(const QString &)> &transform);
+    // Runs a command on the selected lines (the caret line without a selection).
+    void ExecuteOnLines(const std::function<void(int firstLine, int lastLine)> &command);
+    // Extends the selection to whole lines and returns their text.
+    QString SelectWholeLines();
+    // Where the go-to dialog starts from, and what its OK does.
+    TGotoRequest GotoRequest() const;
+    void ApplyGoto(TGotoKind kind, qsizetype value);
+
+    // Links under the mouse, from the window's editor control.
+    void LinkKeysChanged(bool held);
+    void MouseOverText(const QPoint &pos);
+    bool ClickOnText(const QPoint &pos, Qt::KeyboardModifiers modifiers);
+
 private:
     TEditorControl *control() const;
     void deletePreviewFile();
     void refreshIcon();
     void releaseUntitledNumber();
     bool writePreviewFile();
-    void applyTextTransform(QString (*transform)(const QString &));
+    void applyComment(Korvex::TCommentMode mode);
+    // The link word at a point of the editor's viewport; empty when there is none.
+    QString linkWordAt(const QPoint &pos) const;
     // The style new lines get; the text keeps its breaks.
     void setLineBreakStyle(TLineBreak lineBreak);
     void refreshMixedLineBreaks();

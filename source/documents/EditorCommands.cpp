@@ -20,6 +20,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 
+#include <climits>
+
 // ---- search
 
 bool TEditor::CanFindNext() const { return !LastSearchText.isEmpty(); }
@@ -70,51 +72,41 @@ void TEditor::Undo()
         control()->undo();
 }
 
-namespace {
-
-// The lines an indent command works on: those of the selection, or the caret line.
-void selectedLines(TEditorControl *se, int &first, int &last)
+void TEditor::ExecuteOnLines(const std::function<void(int firstLine, int lastLine)> &command)
 {
-    int lineFrom, indexFrom, lineTo, indexTo;
-    se->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    if (lineFrom < 0) {
-        int index;
-        se->getCursorPosition(&first, &index);
-        last = first;
+    TEditorControl *se = control();
+    if (!se)
         return;
-    }
-    first = lineFrom;
-    // A selection that ends at the start of a line does not take that line.
-    last = (indexTo == 0 && lineTo > lineFrom) ? lineTo - 1 : lineTo;
-}
-
-// Indents or unindents every selected line as one undo step, then selects them whole.
-void shiftSelectedLines(TEditorControl *se, void (QsciScintilla::*shift)(int))
-{
-    int first, last;
-    selectedLines(se, first, last);
+    qsizetype start = 0, end = 0;
+    se->WholeLinesRange(start, end);
+    const int first = se->LineFromPosition(start) - 1;
+    const int last = se->LineFromPosition(end) - 1;
     se->beginUndoAction();
-    for (int line = first; line <= last; ++line)
-        (se->*shift)(line);
+    command(first, last);
     se->endUndoAction();
-    se->setSelection(first, 0, last, se->text(last).length() - (last + 1 < se->lines() ? 1 : 0));
+    // The lines stay selected whole, so the command can be repeated on them.
+    se->SetSelectionPositions(se->PositionFromLineColumn(first + 1, 1), se->PositionFromLineColumn(last + 1, INT_MAX));
 }
-
-} // namespace
 
 void TEditor::IndentBlock()
 {
     if (TEditorControl *se = control(); se && CanEdit())
-        shiftSelectedLines(se, &QsciScintilla::indent);
+        ExecuteOnLines([se](int first, int last) {
+            for (int line = first; line <= last; ++line)
+                se->indent(line);
+        });
 }
 
 void TEditor::UnindentBlock()
 {
     if (TEditorControl *se = control(); se && CanEdit())
-        shiftSelectedLines(se, &QsciScintilla::unindent);
+        ExecuteOnLines([se](int first, int last) {
+            for (int line = first; line <= last; ++line)
+                se->unindent(line);
+        });
 }
 
-void TEditor::applyTextTransform(QString (*transform)(const QString &))
+void TEditor::ApplyTextTransform(const std::function<QString(const QString &)> &transform)
 {
     TEditorControl *se = control();
     if (!se || !CanEdit())
@@ -140,21 +132,21 @@ void TEditor::applyTextTransform(QString (*transform)(const QString &))
 
 void TEditor::UpperCase()
 {
-    applyTextTransform([](const QString &s) { return QLocale().toUpper(s); });
+    ApplyTextTransform([](const QString &s) { return QLocale().toUpper(s); });
 }
 
 void TEditor::LowerCase()
 {
-    applyTextTransform([](const QString &s) { return QLocale().toLower(s); });
+    ApplyTextTransform([](const QString &s) { return QLocale().toLower(s); });
 }
 
-void TEditor::LatinToCyrillicLayout() { applyTextTransform(&Korvex::LatinToCyrillicLayout); }
+void TEditor::LatinToCyrillicLayout() { ApplyTextTransform(&Korvex::LatinToCyrillicLayout); }
 
-void TEditor::CyrillicToLatinLayout() { applyTextTransform(&Korvex::CyrillicToLatinLayout); }
+void TEditor::CyrillicToLatinLayout() { ApplyTextTransform(&Korvex::CyrillicToLatinLayout); }
 
-void TEditor::CyrillicToTranslit() { applyTextTransform(&Korvex::CyrillicToTranslit); }
+void TEditor::CyrillicToTranslit() { ApplyTextTransform(&Korvex::CyrillicToTranslit); }
 
-void TEditor::TranslitToCyrillic() { applyTextTransform(&Korvex::TranslitToCyrillic); }
+void TEditor::TranslitToCyrillic() { ApplyTextTransform(&Korvex::TranslitToCyrillic); }
 
 void TEditor::FixLastWordLayout()
 {
@@ -296,7 +288,6 @@ void TEditor::Find() {}
 void TEditor::FindNext() {}
 void TEditor::FindPrev() {}
 void TEditor::Replace() {}
-void TEditor::GotoLine() {}
 void TEditor::FindWordNext() {}
 void TEditor::FindWordPrev() {}
 void TEditor::FindInFiles()
@@ -312,26 +303,18 @@ void TEditor::NextMark() {}
 void TEditor::PrevMark() {}
 void TEditor::ClearMarks() {}
 void TEditor::QuickMark() {}
-void TEditor::InsertFromFile() {}
 void TEditor::CopyAsHtml() {}
 void TEditor::CopyAsRtf() {}
-void TEditor::ToggleComment() {}
-void TEditor::CommentLines() {}
-void TEditor::UncommentLines() {}
 void TEditor::TabsToSpaces() {}
 void TEditor::SpacesToTabs() {}
 void TEditor::LeadingSpacesToTabs() {}
 void TEditor::LeadingTabsToSpaces() {}
 void TEditor::ShowCharTable() {}
-void TEditor::InsertBinaryAsHex() {}
 void TEditor::ChooseEncoding() {}
 void TEditor::SpellCheck() {}
 void TEditor::ExportHtml() {}
 void TEditor::ExportRtf() {}
-void TEditor::SaveHexAsBinary() {}
 void TEditor::Print() {}
 void TEditor::PrintSetup() {}
 void TEditor::PrintPreview() {}
-void TEditor::SendByMail() {}
-void TEditor::OpenFileAtCaret() {}
 void TEditor::ShowFolderInExplorer() {}

@@ -1,5 +1,8 @@
 #include "documents/EditorControl.h"
 
+#include "filetypes/FileTypeModule.h"
+#include "filetypes/QNEditorHighlighting.h"
+
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -7,9 +10,11 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -51,6 +56,7 @@ TEditorControl::TEditorControl(QWidget *parent)
     viewport()->setAcceptDrops(true);
     viewport()->installEventFilter(this);
     restrictNotifications();
+    setupBracketIndicators();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type) {
         if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
@@ -72,7 +78,17 @@ void TEditorControl::restrictNotifications()
 void TEditorControl::onUpdateUi(int updated)
 {
     // The update also follows styling and marker changes; only text counts.
-    if ((updated & SC_UPDATE_CONTENT) && FTextChanged) {
+    const bool textChanged = (updated & SC_UPDATE_CONTENT) && FTextChanged;
+    // Marking brackets is itself a change that brings another update: only a
+    // caret move or an edit marks them again.
+    if ((updated & SC_UPDATE_SELECTION) || textChanged) {
+        const TColor color = FileTypeModule ? FileTypeModule->TH.HighlightBracketsColor : clNone;
+        if (color != clNone)
+            HighlightBrackets(ToQColor(color));
+        else
+            ClearBracketHighlight();
+    }
+    if (textChanged) {
         FTextChanged = false;
         emit contentChanged();
     }
@@ -481,6 +497,194 @@ void TEditorControl::MoveCaretToPoint(const QPoint &pos)
         SendScintilla(SCI_GOTOPOS, byte);
 }
 
+void TEditorControl::WholeLinesRange(qsizetype &start, qsizetype &end) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const long selStart = self->SendScintilla(SCI_GETSELECTIONSTART);
+    const long selEnd = self->SendScintilla(SCI_GETSELECTIONEND);
+    const long first = self->SendScintilla(SCI_LINEFROMPOSITION, selStart);
+    long last = self->SendScintilla(SCI_LINEFROMPOSITION, selEnd);
+    if (selEnd > selStart && last > first && self->SendScintilla(SCI_POSITIONFROMLINE, last) == selEnd)
+        --last;
+    start = self->SendScintilla(SCI_POSITIONFROMLINE, first);
+    end = self->SendScintilla(SCI_GETLINEENDPOSITION, last);
+}
+
+void TEditorControl::SetSelectionPositions(qsizetype start, qsizetype end)
+{
+    SendScintilla(SCI_SETSEL, long(start), long(end));
+}
+
+qsizetype TEditorControl::PositionAtPoint(const QPoint &pos) const
+{
+    return const_cast<TEditorControl *>(this)->SendScintilla(SCI_CHARPOSITIONFROMPOINTCLOSE, long(pos.x()),
+                                                             long(pos.y()));
+}
+
+QPoint TEditorControl::PointFromPosition(qsizetype pos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const int x = int(self->SendScintilla(SCI_POINTXFROMPOSITION, 0UL, long(pos)));
+    const int y = int(self->SendScintilla(SCI_POINTYFROMPOSITION, 0UL, long(pos)));
+    const long next = self->SendScintilla(SCI_POSITIONAFTER, long(pos));
+    const int nextX = int(self->SendScintilla(SCI_POINTXFROMPOSITION, 0UL, next));
+    return QPoint(x + qMax(0, nextX - x) / 2, y + int(self->SendScintilla(SCI_TEXTHEIGHT, 0L)) / 2);
+}
+
+int TEditorControl::VisibleColumns() const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const long charWidth = self->SendScintilla(SCI_TEXTWIDTH, long(STYLE_DEFAULT), "W");
+    int margins = 0;
+    for (int m = 0; m < 5; ++m)
+        margins += marginWidth(m);
+    const int textWidth = viewport()->width() - margins;
+    return charWidth > 0 ? qMax(1, int(textWidth / charWidth)) : 1;
+}
+
+namespace {
+
+constexpr int IndicBracketPair = 10;
+constexpr int IndicBracketLone = 11;
+// How far a bracket's partner is looked for, each way: enough for any
+// hand-written block, and bounded on a text of gigabytes.
+constexpr qsizetype BracketReach = qsizetype(1) << 20;
+// And at most this many brackets of the pair, each way.
+constexpr int BracketCandidates = 1 << 15;
+
+// The partner of a bracket character and the direction it lies in; 0 for others.
+char bracketPartner(char c, int &direction)
+{
+    switch (c) {
+    case '(': direction = 1; return ')';
+    case '[': direction = 1; return ']';
+    case '{': direction = 1; return '}';
+    case ')': direction = -1; return '(';
+    case ']': direction = -1; return '[';
+    case '}': direction = -1; return '{';
+    default: direction = 0; return 0;
+    }
+}
+
+} // namespace
+
+void TEditorControl::setupBracketIndicators()
+{
+    for (int indicator : {IndicBracketPair, IndicBracketLone}) {
+        SendScintilla(SCI_INDICSETSTYLE, indicator, long(INDIC_FULLBOX));
+        SendScintilla(SCI_INDICSETALPHA, indicator, 255L);
+        SendScintilla(SCI_INDICSETOUTLINEALPHA, indicator, 255L);
+        SendScintilla(SCI_INDICSETUNDER, indicator, 1L);
+    }
+    SendScintilla(SCI_INDICSETFORE, IndicBracketLone, QColor(Qt::yellow));
+}
+
+qsizetype TEditorControl::MatchingBracket(qsizetype pos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const qsizetype length = TextLength();
+    if (pos < 0 || pos >= length)
+        return -2;
+    const char bracket = char(self->SendScintilla(SCI_GETCHARAT, long(pos)));
+    int direction = 0;
+    const char partner = bracketPartner(bracket, direction);
+    if (!partner)
+        return -2;
+    const qsizetype from = direction > 0 ? pos : qMax<qsizetype>(0, pos - BracketReach);
+    const qsizetype to = direction > 0 ? qMin(length, pos + BracketReach + 1) : pos + 1;
+    const QByteArrayView text = RangeView(from, to);
+    const char *data = text.data();
+    // Brackets of another style (in a string or comment) do not count; text not
+    // styled yet cannot tell and counts.
+    const qsizetype styled = lexer() ? qsizetype(self->SendScintilla(SCI_GETENDSTYLED)) : 0;
+    const bool useStyle = pos < styled;
+    const long style = useStyle ? self->SendScintilla(SCI_GETSTYLEAT, long(pos)) : 0;
+    // The next bracket of either kind is found with memchr, so sparse brackets
+    // cost little; a text made of brackets stops after BracketCandidates of them.
+    const auto find = [&](char c, qsizetype i) -> qsizetype {
+        if (direction > 0) {
+            const void *hit = memchr(data + i, c, size_t(text.size() - i));
+            return hit ? static_cast<const char *>(hit) - data : -1;
+        }
+        const void *hit = memrchr(data, c, size_t(i + 1));
+        return hit ? static_cast<const char *>(hit) - data : -1;
+    };
+    const qsizetype start = pos - from;
+    qsizetype nextSame = find(bracket, start);
+    qsizetype nextOther = start + direction >= 0 && start + direction < text.size() ? find(partner, start + direction)
+                                                                                    : -1;
+    int depth = 0;
+    for (int examined = 0; examined < BracketCandidates; ++examined) {
+        qsizetype i;
+        bool same;
+        if (nextSame < 0 && nextOther < 0)
+            break;
+        if (nextOther < 0 || (nextSame >= 0 && (direction > 0 ? nextSame < nextOther : nextSame > nextOther))) {
+            i = nextSame;
+            same = true;
+        } else {
+            i = nextOther;
+            same = false;
+        }
+        const qsizetype after = i + direction;
+        const bool inside = after >= 0 && after < text.size();
+        if (same)
+            nextSame = inside ? find(bracket, after) : -1;
+        else
+            nextOther = inside ? find(partner, after) : -1;
+        const qsizetype at = from + i;
+        if (useStyle && at < styled && self->SendScintilla(SCI_GETSTYLEAT, long(at)) != style)
+            continue;
+        if (same)
+            ++depth;
+        else if (--depth == 0)
+            return at;
+    }
+    return -1;
+}
+
+TEditorControl::TBracketMark TEditorControl::BracketMarkAt(qsizetype pos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    if (self->SendScintilla(SCI_INDICATORVALUEAT, IndicBracketPair, long(pos)))
+        return bmPair;
+    return self->SendScintilla(SCI_INDICATORVALUEAT, IndicBracketLone, long(pos)) ? bmLone : bmNone;
+}
+
+void TEditorControl::ClearBracketHighlight()
+{
+    if (!FBracketsShown)
+        return;
+    FBracketsShown = false;
+    const long length = long(TextLength());
+    for (int indicator : {IndicBracketPair, IndicBracketLone}) {
+        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, length);
+    }
+}
+
+void TEditorControl::HighlightBrackets(const QColor &color)
+{
+    ClearBracketHighlight();
+    if (!lexer() || FReadMode || SelectionStartPosition() != SelectionEndPosition())
+        return;
+    // The bracket at the caret, else the one just before it.
+    qsizetype at = CaretPosition();
+    qsizetype partner = MatchingBracket(at);
+    if (partner == -2 && at > 0)
+        partner = MatchingBracket(--at);
+    if (partner == -2)
+        return;
+    const int indicator = partner >= 0 ? IndicBracketPair : IndicBracketLone;
+    if (partner >= 0)
+        SendScintilla(SCI_INDICSETFORE, indicator, color);
+    SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(at), 1L);
+    if (partner >= 0)
+        SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(partner), 1L);
+    FBracketsShown = true;
+}
+
 void TEditorControl::recolor(int start, int)
 {
     SendScintilla(SCI_STARTSTYLING, long(start), 0L);
@@ -488,6 +692,15 @@ void TEditorControl::recolor(int start, int)
 
 void TEditorControl::keyPressEvent(QKeyEvent *event)
 {
+    const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::AltModifier;
+    if ((event->modifiers() & both) == both && !FLinkKeys) {
+        FLinkKeys = true;
+        emit linkKeysChanged(true);
+    }
+    if (event->key() == Qt::Key_Slash && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        emit toggleCommentRequested();
+        return;
+    }
     if (FReadMode && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         switch (event->key()) {
         case Qt::Key_Up:
@@ -518,6 +731,17 @@ void TEditorControl::keyPressEvent(QKeyEvent *event)
         emit overwriteModeToggled();
 }
 
+void TEditorControl::keyReleaseEvent(QKeyEvent *event)
+{
+    if (FLinkKeys && (event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt
+                      || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                             != (Qt::ControlModifier | Qt::AltModifier))) {
+        FLinkKeys = false;
+        emit linkKeysChanged(false);
+    }
+    QsciScintilla::keyReleaseEvent(event);
+}
+
 void TEditorControl::contextMenuEvent(QContextMenuEvent *event)
 {
     if (event->reason() == QContextMenuEvent::Mouse)
@@ -545,6 +769,21 @@ bool TEditorControl::eventFilter(QObject *watched, QEvent *event)
     // drag first, so the control's own text dragging never gets them.
     if (watched == viewport()) {
         switch (event->type()) {
+        case QEvent::MouseMove: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            emit mouseMovedOverText(mouse->position().toPoint(), mouse->modifiers());
+            break;
+        }
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::MiddleButton) {
+                bool handled = false;
+                emit textClicked(mouse->position().toPoint(), mouse->modifiers(), &handled);
+                if (handled)
+                    return true;
+            }
+            break;
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);

@@ -98,6 +98,29 @@ public:
     // Moves the caret to a click position outside the selection (right click).
     void MoveCaretToPoint(const QPoint &pos);
 
+    // The byte range of whole lines under the selection (the caret line without
+    // one), without the last line's break; a selection that ends at the start of
+    // a line does not take that line.
+    void WholeLinesRange(qsizetype &start, qsizetype &end) const;
+    void SetSelectionPositions(qsizetype start, qsizetype end);
+    // Byte position of the character at a point of the viewport; -1 outside the text.
+    qsizetype PositionAtPoint(const QPoint &pos) const;
+    // The middle of the character at a byte position, in viewport coordinates.
+    QPoint PointFromPosition(qsizetype pos) const;
+    // How many characters of the default font fit across the text area.
+    int VisibleColumns() const;
+
+    // Matching-bracket marks at the caret (or just before it): the pair in
+    // `color`, a bracket without its partner in yellow. Only with a highlighter,
+    // outside read mode and with nothing selected; runs on every caret move
+    // while the theme has a bracket colour.
+    void HighlightBrackets(const QColor &color);
+    void ClearBracketHighlight();
+    // The partner of the bracket at pos (-1: none within reach; -2: no bracket there).
+    qsizetype MatchingBracket(qsizetype pos) const;
+    enum TBracketMark { bmNone, bmPair, bmLone };
+    TBracketMark BracketMarkAt(qsizetype pos) const;
+
     // Styling stays lazy: QScintilla's own recolouring styles the whole text at once.
     void recolor(int start = 0, int end = -1) override;
 
@@ -108,14 +131,24 @@ signals:
     void contextMenuAt(const QPoint &globalPos);
     // Insert toggled between inserting and overwriting: the caret takes the other shape.
     void overwriteModeToggled();
+    // Ctrl+/ : toggle the comment marker of the selected lines.
+    void toggleCommentRequested();
+    // Ctrl and Alt pressed together (true) or one of them released (false).
+    void linkKeysChanged(bool held);
+    // The mouse moved over the text, or a button was pressed on it (viewport coordinates).
+    void mouseMovedOverText(const QPoint &pos, Qt::KeyboardModifiers modifiers);
+    // A left or middle click on the text; handled when a link was opened.
+    void textClicked(const QPoint &pos, Qt::KeyboardModifiers modifiers, bool *handled);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onUpdateUi(int updated);
+    void setupBracketIndicators();
     void restrictNotifications();
     void ensureCharacterIndex() const;
 
@@ -124,6 +157,8 @@ private:
     bool FWordWrap = false;
     // A text change was announced and not yet reported by contentChanged.
     bool FTextChanged = false;
+    bool FLinkKeys = false;
+    bool FBracketsShown = false;
     // The last position whose character index in its line was counted (-1:
     // none), and that index; see CaretColumn.
     mutable long FColumnPos = -1;

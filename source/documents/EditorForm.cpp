@@ -42,6 +42,23 @@ TfrmEditor::TfrmEditor(QWidget *parent)
             Editor->DropFiles(files);
     });
     connect(SE, &TEditorControl::contextMenuAt, this, &TfrmEditor::showPopup);
+    connect(SE, &TEditorControl::toggleCommentRequested, this, [this] {
+        if (Editor)
+            Editor->ToggleComment();
+    });
+    connect(SE, &TEditorControl::linkKeysChanged, this, [this](bool held) {
+        if (Editor)
+            Editor->LinkKeysChanged(held);
+    });
+    connect(SE, &TEditorControl::mouseMovedOverText, this, [this](const QPoint &pos) {
+        if (Editor)
+            Editor->MouseOverText(pos);
+    });
+    connect(SE, &TEditorControl::textClicked, this,
+            [this](const QPoint &pos, Qt::KeyboardModifiers modifiers, bool *handled) {
+                if (Editor)
+                    *handled = Editor->ClickOnText(pos, modifiers);
+            });
     connect(SE, &TEditorControl::overwriteModeToggled, this, [this] {
         if (DocumentHost)
             DocumentHost->ApplyReadMode(SE, Editor && Editor->GetReadMode());

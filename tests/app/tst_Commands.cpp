@@ -98,6 +98,10 @@ private slots:
         QTest::newRow("date") << "acInsertDateTime" << "&Date\\time" << "Ctrl+F5" << "Insert";
         QTest::newRow("rgb colour") << "acInsertWinColor" << "&RGB Color..." << "" << "Insert";
         QTest::newRow("select to token") << "acBlockSelectToToken" << "Select To Token" << "Ctrl+Alt+Left" << "Block";
+        QTest::newRow("toggle comment") << "acBlockComment" << "&Comment\\Uncomment" << "Ctrl+\\" << "Block";
+        QTest::newRow("comment only") << "acBlockCommentOnly" << "Comment" << "Shift+Alt+C" << "Block";
+        QTest::newRow("goto") << "acSearchGoto" << "&Goto..." << "Ctrl+G" << "Search";
+        QTest::newRow("file at caret") << "acServiceOpenFile" << "Open File from Text" << "Shift+F4" << "Service";
         QTest::newRow("goto token") << "acSearchGotoMatchToken" << "Goto Match Token" << "Ctrl+Alt+Right" << "Search";
         QTest::newRow("font") << "acViewIncFont" << "&Increase Font" << "Ctrl+Num +" << "View";
         QTest::newRow("toolbar") << "acVisibleStandart" << "Standart" << "" << "Visible";
@@ -121,10 +125,16 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("insert") << "miInsertMenu" << QStringList{"acInsertDateTime", "acInsertWinColor"};
+        QTest::newRow("insert") << "miInsertMenu"
+                                << QStringList{"acInsertDateTime", "acInsertWinColor", "-", "acInsertBinaryText"};
         QTest::newRow("block") << "miBlockMenu"
-                               << QStringList{"acBlockIncIndent", "acBlockDecIndent", "-", "acBlockSelectToToken"};
-        QTest::newRow("search") << "miSearchMenu" << QStringList{"acSearchIncremental", "-", "acSearchGotoMatchToken"};
+                               << QStringList{"acBlockIncIndent",   "acBlockDecIndent",     "-",
+                                              "acBlockComment",     "acBlockCommentOnly",   "acBlockUncommentOnly",
+                                              "-",                  "acBlockSelectToToken"};
+        QTest::newRow("search") << "miSearchMenu"
+                                << QStringList{"acSearchIncremental", "-", "acSearchGoto", "acSearchGotoMatchToken"};
+        QTest::newRow("export") << "miFileExportMenu" << QStringList{"acFileExpHex2Bin"};
+        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceEncrypt", "-", "acServiceOpenFile"};
     }
 
     void menuOrder()

@@ -6,6 +6,9 @@
 #include <QMdiArea>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 // A frame for documents under test: a real document area, and a record of what
 // the documents asked of their main window.
 class TTestHost final : public IDocumentHost {
@@ -50,6 +53,22 @@ public:
         return true;
     }
 
+    bool ExecuteAnyFileDialog(bool save, QString &fileName) override
+    {
+        AnyFileDialogs << save;
+        fileName = AnyFileDialogName;
+        return !fileName.isEmpty();
+    }
+    bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value) override
+    {
+        GotoRequests << request;
+        if (!GotoAnswer)
+            return false;
+        kind = GotoAnswer->first;
+        value = GotoAnswer->second;
+        return true;
+    }
+
     QMdiArea Area;
     QList<IEditor *> Tabs;
     QStringList Notifications;
@@ -63,4 +82,10 @@ public:
     // What the open dialog answers; empty means the user cancels.
     QStringList OpenDialogNames;
     TCodepage OpenDialogCodepage = 65535;
+    // The any-file dialogs asked for (true: save), and what they answer; empty cancels.
+    QList<bool> AnyFileDialogs;
+    QString AnyFileDialogName;
+    // What the go-to dialog was shown with, and its answer; none cancels.
+    QList<TGotoRequest> GotoRequests;
+    std::optional<std::pair<TGotoKind, qsizetype>> GotoAnswer;
 };

@@ -6,10 +6,16 @@
 #include "documents/EditorFactory.h"
 #include "documents/EditorForm.h"
 #include "documents/PromptService.h"
+#include "filetypes/FileTypeModule.h"
+#include "search/GotoDialog.h"
 #include "encodings/TextFile.h"
 #include "platform/Folders.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <Qsci/qscilexercpp.h>
 #include <QImage>
 #include <QMap>
 #include <QMdiSubWindow>
@@ -1406,6 +1412,334 @@ private slots:
         QCOMPARE(iconName(), QString("text-x-generic")); // the type's own icon is missing from the theme
         QCOMPARE(ActiveEditor->GetForm()->windowIcon().name(), QString("text-x-generic"));
         QIcon::setThemeName(QString());
+    }
+
+public slots:
+    // The desktop's handler of the link schemes while a test runs.
+    void openUrl(const QUrl &url) { FOpened << url.toString(QUrl::FullyEncoded); }
+
+private:
+    QStringList FOpened;
+
+    // Opens a new document holding text, with the file types and theme of a module.
+    TEditorControl *documentWith(const QByteArray &text)
+    {
+        WriteFile(path("doc.txt"), text);
+        if (!EditorManager->OpenFile(path("doc.txt"), 65001, false))
+            return nullptr;
+        return control(ActiveEditor);
+    }
+    static void setComment(TFileTypeModule &module, const QString &marker)
+    {
+        module.FT.Items[0].Comment = marker;
+        module.FT.SelectCurrent(&module.FT.Items[0]);
+    }
+
+private slots:
+    void commentCommands_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("selStart");
+        QTest::addColumn<int>("selEnd");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("caret line, marker in a string") << "//" << QByteArray("a\ns = \"http://x\";\nc") << 3 << 3
+                                                        << "toggle" << QByteArray("a\n//s = \"http://x\";\nc") << 5;
+        QTest::newRow("mixed selection") << "//" << QByteArray("//a\nb\nc") << 1 << 5 << "toggle"
+                                         << QByteArray("a\n//b\nc") << 0;
+        QTest::newRow("selection ending at a line start") << "#" << QByteArray("a\r\nb\r\nc") << 0 << 6 << "toggle"
+                                                          << QByteArray("#a\r\n#b\r\nc") << 1;
+        QTest::newRow("Ctrl+/") << "//" << QByteArray("x\ny") << 2 << 2 << "key" << QByteArray("x\n//y") << 4;
+        QTest::newRow("comment only") << "--" << QByteArray("--a") << 0 << 0 << "comment" << QByteArray("----a")
+                                      << 2;
+        QTest::newRow("uncomment only") << "--" << QByteArray("a\n--b") << 0 << 5 << "uncomment"
+                                        << QByteArray("a\nb") << 0;
+        QTest::newRow("block keeps the selected break out") << "<!-- | -->" << QByteArray("x\nab\ny") << 2 << 5
+                                                            << "toggle" << QByteArray("x\n<!-- ab -->\ny") << 7;
+        QTest::newRow("block back") << "<!-- | -->" << QByteArray("<!-- ab -->") << 6 << 6 << "toggle"
+                                    << QByteArray("ab") << 1;
+        QTest::newRow("no marker") << "" << QByteArray("a") << 0 << 0 << "toggle" << QByteArray("a") << 0;
+    }
+    void commentCommands()
+    {
+        QFETCH(QString, marker);
+        QFETCH(QByteArray, text);
+        QFETCH(int, selStart);
+        QFETCH(int, selEnd);
+        QFETCH(QString, command);
+        TFileTypeModule module;
+        TEditorControl *se = documentWith(text);
+        QVERIFY(se);
+        setComment(module, marker);
+        se->SetSelectionPositions(selStart, selEnd);
+        if (command == "key")
+            QTest::keyClick(se, Qt::Key_Slash, Qt::ControlModifier);
+        else if (command == "comment")
+            ActiveEditCommands->CommentLines();
+        else if (command == "uncomment")
+            ActiveEditCommands->UncommentLines();
+        else
+            ActiveEditCommands->ToggleComment();
+        QTEST(se->Utf8View().toByteArray(), "expected");
+        QTEST(int(se->CaretPosition()), "caret");
+        // One step of undo takes it all back.
+        se->undo();
+        QCOMPARE(se->Utf8View().toByteArray(), text);
+    }
+
+    // Lines, columns and offsets of the go-to commands count characters.
+    void gotoOnCyrillicLine_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("column") << int(TGotoKind::gkColumn) << 8 << 2 << 8;
+        QTest::newRow("column past the end") << int(TGotoKind::gkColumn) << 100 << 2 << 14;
+        QTest::newRow("column 0") << int(TGotoKind::gkColumn) << 0 << 2 << 1;
+        QTest::newRow("line keeps the column") << int(TGotoKind::gkLine) << 1 << 1 << 3;
+        QTest::newRow("line 0") << int(TGotoKind::gkLine) << 0 << 1 << 3;
+        QTest::newRow("line past the end") << int(TGotoKind::gkLine) << 9 << 3 << 2;
+        QTest::newRow("char after CR LF") << int(TGotoKind::gkChar) << 8 << 2 << 1;
+        QTest::newRow("char inside a line") << int(TGotoKind::gkChar) << 12 << 2 << 5;
+        QTest::newRow("char past the end") << int(TGotoKind::gkChar) << 1000 << 3 << 2;
+    }
+    void gotoOnCyrillicLine()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, value);
+        TEditorControl *se = documentWith(QString::fromUtf8("первая\r\nвторая строка\nx").toUtf8());
+        QVERIFY(se);
+        // Caret on line 2 before its third letter, the selection from its first.
+        se->SetSelectionPositions(14, 18);
+        FHost->GotoAnswer = std::make_pair(TGotoKind(kind), qsizetype(value));
+        ActiveSearchCommands->GotoLine();
+        QCOMPARE(FHost->GotoRequests.size(), 1);
+        const TGotoRequest request = FHost->GotoRequests.first();
+        QCOMPARE(request.LineCount, 3);
+        QCOMPARE(request.CaretLine, 2);
+        QCOMPARE(request.CaretColumn, 3);
+        QCOMPARE(request.SelectionStart, qsizetype(8));
+        QCOMPARE(request.TextLength, qsizetype(23));
+        QVERIFY(request.ColumnMax >= request.CaretColumn);
+        const qsizetype caret = se->CaretPosition();
+        QTEST(se->LineFromPosition(caret), "line");
+        QTEST(se->ColumnFromPosition(caret), "column");
+        QCOMPARE(se->SelectionStartPosition(), se->SelectionEndPosition());
+    }
+
+    // The spin box's range and value follow the item; Column reaches at least the caret's column.
+    void gotoDialogRanges()
+    {
+        TGotoRequest request;
+        request.LineCount = 120;
+        request.CaretLine = 57;
+        request.ColumnMax = 80;
+        request.CaretColumn = 300;
+        request.TextLength = 5000;
+        request.SelectionStart = 1234;
+        TdlgGoto dialog(request);
+        QCOMPARE(dialog.Kind(), TGotoKind::gkLine);
+        QVERIFY(dialog.rbLine->isChecked());
+        QCOMPARE(dialog.spnGoto->maximum(), 120);
+        QCOMPARE(dialog.spnGoto->value(), 57);
+        dialog.rbColumn->click();
+        QCOMPARE(dialog.Kind(), TGotoKind::gkColumn);
+        QCOMPARE(dialog.spnGoto->maximum(), 300);
+        QCOMPARE(dialog.spnGoto->value(), 300);
+        request.CaretColumn = 7;
+        TdlgGoto narrow(request);
+        narrow.rbColumn->click();
+        QCOMPARE(narrow.spnGoto->maximum(), 80);
+        dialog.rbChar->click();
+        QCOMPARE(dialog.spnGoto->maximum(), 5000);
+        QCOMPARE(dialog.Value(), qsizetype(1234));
+    }
+
+    void binaryAsHex()
+    {
+        const QString binary = path("data.bin");
+        WriteFile(binary, QByteArray("\x00\xff\n\x10", 4));
+        TEditorControl *se = documentWith("abXYcd");
+        QVERIFY(se);
+        se->SetSelectionPositions(2, 4);
+        FHost->AnyFileDialogName = binary;
+        ActiveEditCommands->InsertBinaryAsHex();
+        QCOMPARE(se->Utf8View().toByteArray(), QByteArray("ab00FF0A10cd"));
+        QCOMPARE(FHost->AnyFileDialogs, QList<bool>{false});
+
+        // Back to bytes: the selection's digits, blanks and breaks skipped.
+        const QString out = path("out.bin");
+        se->SetSelectionPositions(2, 10);
+        FHost->AnyFileDialogName = out;
+        ActiveFileCommands->SaveHexAsBinary();
+        QCOMPARE(ReadFile(out), QByteArray("\x00\xff\n\x10", 4));
+        QVERIFY(FHost->Notifications.isEmpty());
+    }
+
+    void hexErrorsWriteNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a digit") << QByteArray("0A 1B\n  ж0")
+                                     << "Line 2, column 3 holds a character that is not a hexadecimal digit. "
+                                        "Nothing was written.";
+        QTest::newRow("odd count") << QByteArray("0A\r\n1")
+                                   << "The hexadecimal digit at line 2, column 1 has no pair: the number of digits "
+                                      "is odd. Nothing was written.";
+    }
+    void hexErrorsWriteNothing()
+    {
+        QFETCH(QByteArray, text);
+        const QString out = path("out.bin");
+        WriteFile(out, "old");
+        QVERIFY(documentWith(text));
+        FHost->AnyFileDialogName = out;
+        ActiveFileCommands->SaveHexAsBinary();
+        QTEST(FHost->Notifications.value(0), "message");
+        QVERIFY(FHost->AnyFileDialogs.isEmpty());
+        QCOMPARE(ReadFile(out), QByteArray("old"));
+    }
+
+    void insertFromFileTakesTheDocumentsBreak()
+    {
+        const QString inserted = path("part.txt");
+        WriteFile(inserted, QByteArray("\xef\xf0\xe8\r\nb\rc\n"));
+        TEditorControl *se = documentWith("1\n2\n3");
+        QVERIFY(se);
+        se->SetSelectionPositions(2, 3);
+        FHost->OpenDialogNames = {inserted};
+        FHost->OpenDialogCodepage = 1251;
+        ActiveEditCommands->InsertFromFile();
+        QCOMPARE(se->Utf8View().toByteArray(), QString::fromUtf8("1\nпри\nb\nc\n\n3").toUtf8());
+        // Not a regular file: refused with a message, nothing inserted.
+        FHost->OpenDialogNames = {FDir->path()};
+        ActiveEditCommands->InsertFromFile();
+        QCOMPARE(FHost->Notifications.size(), 1);
+        QVERIFY(FHost->Notifications.first().contains(QDir::toNativeSeparators(FDir->path())));
+    }
+
+    void openFileAtCaretIsRelativeToTheDocument()
+    {
+        QDir().mkpath(path("sub"));
+        WriteFile(path("sub/target.txt"), "target");
+        WriteFile(path("sub/list.txt"), "first\n  target.txt  \n");
+        QVERIFY(EditorManager->OpenFileAuto(path("sub/list.txt")));
+        TEditorControl *se = control(ActiveEditor);
+        se->SetCaretPosition(8);
+        ActiveFileCommands->OpenFileAtCaret();
+        QCOMPARE(ActiveEditor->GetFileName(), path("sub/target.txt"));
+    }
+
+    void sendByMail()
+    {
+        FOpened.clear();
+        QDesktopServices::setUrlHandler("mailto", this, "openUrl");
+        TEditorControl *se = documentWith(QString::fromUtf8("a#b\r\nжи").toUtf8());
+        QVERIFY(se);
+        ActiveFileCommands->SendByMail();
+        QCOMPARE(FOpened, QStringList{"mailto:?body=a%23b%0D%0A%D0%B6%D0%B8"});
+        // Too long for the hand-off: said so, nothing cut and sent.
+        se->LoadUtf8(QByteArray(200 * 1024, 'x'), false);
+        ActiveFileCommands->SendByMail();
+        QCOMPARE(FOpened.size(), 1);
+        QCOMPARE(FHost->Notifications.size(), 1);
+        QDesktopServices::unsetUrlHandler("mailto");
+    }
+
+    void linkClicks_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("alwaysShow");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("always shown") << QByteArray("see http://example.com/x?q now") << 11 << true << false << false
+                                      << "http://example.com/x";
+        QTest::newRow("not shown, no Ctrl") << QByteArray("see http://example.com/x now") << 11 << false << false
+                                            << false << "";
+        QTest::newRow("not shown, Ctrl") << QByteArray("see http://example.com/x now") << 11 << false << true
+                                         << false << "http://example.com/x";
+        QTest::newRow("www") << QByteArray("(www.example.org)") << 3 << true << false << false
+                             << "http://www.example.org";
+        QTest::newRow("e-mail") << QByteArray("to: me@example.org?") << 6 << true << false << false
+                                << "mailto:me@example.org";
+        QTest::newRow("telnet, No") << QByteArray("telnet://host.example.org") << 3 << true << false << false << "";
+        QTest::newRow("telnet, Yes") << QByteArray("telnet://host.example.org") << 3 << true << false << true
+                                     << "telnet://host.example.org";
+        QTest::newRow("file URL") << QByteArray("file:///etc/passwd") << 9 << true << false << true << "";
+        QTest::newRow("plain word") << QByteArray("plain words") << 2 << true << true << true << "";
+    }
+    void linkClicks()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, at);
+        QFETCH(bool, alwaysShow);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, yes);
+        QFETCH(QString, opened);
+        FOpened.clear();
+        for (const char *scheme : {"http", "mailto", "telnet", "file"})
+            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+        TFileTypeModule module;
+        module.TH.AlwaysShowURL = alwaysShow;
+        TEditorControl *se = documentWith(text);
+        QVERIFY(se);
+        se->SetCaretPosition(0);
+        answer({yes ? QMessageBox::Yes : QMessageBox::No});
+        QTest::mouseClick(se->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                          se->PointFromPosition(at));
+        QCOMPARE(FOpened, opened.isEmpty() ? QStringList() : QStringList{opened});
+        QCOMPARE(FQuestions.size(), text.startsWith("telnet") ? 1 : 0);
+        // A click that opened a link leaves the caret where it was.
+        if (!opened.isEmpty())
+            QCOMPARE(se->CaretPosition(), qsizetype(0));
+        for (const char *scheme : {"http", "mailto", "telnet", "file"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    // Brackets at the caret, or just before it, are marked with their partner:
+    // 'P' a found pair, 'L' a bracket without one.
+    void bracketHighlight_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("marks");
+        QTest::newRow("open bracket") << QByteArray("f(a[b]c) )") << 1 << ".P.....P..";
+        QTest::newRow("after an open bracket") << QByteArray("f(a[b]c) )") << 2 << ".P.....P..";
+        QTest::newRow("after a close bracket") << QByteArray("f(a[b]c) )") << 6 << "...P.P....";
+        QTest::newRow("without partner") << QByteArray("f(a[b]c) )") << 9 << ".........L";
+        QTest::newRow("no bracket") << QByteArray("f(a[b]c) )") << 0 << "..........";
+        QTest::newRow("nested, backwards") << QByteArray("((a)(b))") << 8 << "P......P";
+        // A bracket inside a string or comment is not the partner of one outside.
+        QTest::newRow("bracket in a string") << QByteArray("f(\")\", x)") << 1 << ".P......P";
+        QTest::newRow("bracket in a comment") << QByteArray("{ /* } */ }") << 0 << "P.........P";
+    }
+    void bracketHighlight()
+    {
+        QFETCH(int, caret);
+        TFileTypeModule module;
+        module.TH.HighlightBracketsColor = clRed;
+        QFETCH(QByteArray, text);
+        TEditorControl *se = documentWith(text);
+        QVERIFY(se);
+        se->setLexer(new QsciLexerCPP(se));
+        se->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+        const auto shown = [se] {
+            QString s;
+            for (qsizetype i = 0; i < se->TextLength(); ++i)
+                s += ".PL"[se->BracketMarkAt(i)];
+            return s;
+        };
+        se->SetCaretPosition(caret);
+        QFETCH(QString, marks);
+        QTRY_COMPARE(shown(), marks);
+        // Selecting clears the marks.
+        se->SetSelectionPositions(0, 2);
+        QTRY_COMPARE(shown(), QString(marks.size(), u'.'));
     }
 };
 

@@ -1,0 +1,94 @@
+// Links in text: what a word is as a link, and what a click on it may open.
+#include "services/LinkKind.h"
+
+#include <QTest>
+
+class tst_LinkKind : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linkKind_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("http") << "http://example.com/a/b.html" << 1;
+        QTest::newRow("upper case scheme") << "HTTPS://Example.COM" << 1;
+        QTest::newRow("ftp without a dot") << "ftp://localhost" << 0;
+        QTest::newRow("nntp") << "nntp://news.example.org" << 1;
+        QTest::newRow("telnet") << "telnet://host.example.org" << 1;
+        QTest::newRow("mailto") << "mailto:someone@example.org" << 1;
+        QTest::newRow("mailto without address") << "mailto:someone" << 0;
+        QTest::newRow("news") << "news:comp.lang.pascal" << 1;
+        QTest::newRow("bare e-mail") << "user.name@mail.example.ru" << 2;
+        QTest::newRow("e-mail among text") << "(user@example.org)," << 2;
+        QTest::newRow("www") << "www.example.org" << 3;
+        QTest::newRow("www alone") << "www." << 0;
+        QTest::newRow("scheme in the middle") << "seehttp://example.com" << 0;
+        QTest::newRow("file URL") << "file:///etc/passwd" << 0;
+        QTest::newRow("domain without prefix") << "example.com" << 0;
+        QTest::newRow("Cyrillic address") << "почта@пример.рф" << 0;
+    }
+
+    void linkKind()
+    {
+        QFETCH(QString, word);
+        QTEST(int(Korvex::LinkKind(word)), "kind");
+    }
+
+    void linkWord_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("parentheses") << "see (http://a.b/c) now" << 8 << "http://a.b/c";
+        QTest::newRow("quotes") << "href=\"www.a.b\">" << 8 << "www.a.b";
+        QTest::newRow("Cyrillic belongs to the word") << "адрес:www.a.b" << 2 << "адрес:www.a.b";
+        QTest::newRow("on a separator") << "a b" << 1 << "";
+        QTest::newRow("brackets") << "[x@y.z]{q}" << 1 << "x@y.z";
+    }
+
+    void linkWord()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, index);
+        const Korvex::TLinkWord w = Korvex::LinkWordAt(line, index);
+        QTEST(line.mid(w.start, w.length), "word");
+    }
+
+    // Only the matched text opens, as a strict URL of a known scheme.
+    void linkTarget_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("url"); // empty: nothing opens
+        QTest::addColumn<bool>("ask");
+        QTest::newRow("www becomes http") << "www.example.org/docs" << "http://www.example.org/docs" << false;
+        QTest::newRow("trailing text dropped") << "http://a.example.com/p?q=1;rm" << "http://a.example.com/p" << false;
+        QTest::newRow("mailto keeps the address") << "mailto:me@example.org?subject=x&body=y"
+                                                  << "mailto:me@example.org" << false;
+        QTest::newRow("bare e-mail") << "me@example.org," << "mailto:me@example.org" << false;
+        QTest::newRow("news") << "news:comp.os" << "news:comp.os" << false;
+        QTest::newRow("telnet asks") << "telnet://host.example.org" << "telnet://host.example.org" << true;
+        QTest::newRow("wais asks") << "wais://w.example.org" << "wais://w.example.org" << true;
+        QTest::newRow("prospero asks") << "prospero://p.example.org" << "prospero://p.example.org" << true;
+        QTest::newRow("file URL") << "file:///etc/passwd" << "" << false;
+        QTest::newRow("local path") << "/usr/bin/xterm" << "" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << "" << false;
+        QTest::newRow("shell text") << "$(rm -rf ~)" << "" << false;
+    }
+
+    void linkTarget()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, url);
+        const Korvex::TLinkTarget target = Korvex::LinkTarget(word);
+        QCOMPARE(target.url.isValid(), !url.isEmpty());
+        if (url.isEmpty())
+            return;
+        QCOMPARE(target.url.toString(QUrl::FullyEncoded), url);
+        QTEST(target.ask, "ask");
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LinkKind)
+#include "tst_LinkKind.moc"
