@@ -26,4 +26,9 @@ Qt::WindowState FirstWindowState()
 
 QString DateTimeFormat() { return Options ? Options->Editor.DateTimeFormat : QString(); }
 
+TFileChangedAction FileNotifyType()
+{
+    return Options ? Options->App.FileNotifyType : TFileChangedAction::fcaDisabled;
+}
+
 } // namespace Korvex::DocumentOptions

@@ -5,6 +5,10 @@
 #include <QString>
 #include <Qt>
 
+namespace Korvex {
+enum class TFileChangedAction;
+}
+
 namespace Korvex::DocumentOptions {
 
 bool WordWrap();
@@ -16,5 +20,7 @@ bool AutoCodepage();
 Qt::WindowState FirstWindowState();
 // Empty means the system's short date and long time.
 QString DateTimeFormat();
+// What a document does when another program changes its file.
+TFileChangedAction FileNotifyType();
 
 } // namespace Korvex::DocumentOptions
