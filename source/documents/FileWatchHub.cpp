@@ -102,8 +102,9 @@ void TFileWatchHub::directoryChanged(const QString &path)
 {
     if (!FByFolder.contains(path))
         return;
-    if (!FWatcher.directories().contains(path))
-        watchPath(path);
+    // Until the documents have looked, more events would only repeat this one:
+    // the folder is watched again when they look, and the look itself misses nothing.
+    FWatcher.removePath(path);
     FDirtyFolders.insert(path);
     if (!FGather.isActive())
         FGather.start();
@@ -113,6 +114,7 @@ void TFileWatchHub::lookAtFolders()
 {
     const QSet<QString> folders = std::exchange(FDirtyFolders, {});
     for (const QString &folder : folders) {
+        watchPath(folder);
         const QList<TFileWatch *> watches = FByFolder.value(folder);
         for (TFileWatch *watch : watches)
             watch->Poke();

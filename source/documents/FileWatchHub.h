@@ -18,7 +18,8 @@ class TFileWatch;
 // file watch sees writes into the file and dies when the file is replaced; the
 // folder watch sees replacements, deletions and new files, but not writes. Folder
 // events are gathered for a moment, so a build writing thousands of files beside
-// open documents costs one look at each document's file per gathering.
+// open documents costs one look at each document's file per gathering, and the
+// folder is not watched while its events are being gathered.
 class TFileWatchHub : public QObject {
     Q_OBJECT
 public:
