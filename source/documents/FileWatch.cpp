@@ -18,8 +18,8 @@ TFileWatch::TFileWatch(TKnown known, QObject *parent)
 
 TFileWatch::~TFileWatch()
 {
-    if (!FFileName.isEmpty())
-        TFileWatchHub::Instance()->Remove(this);
+    if (TFileWatchHub *hub = TFileWatchHub::Existing())
+        hub->Remove(this);
 }
 
 void TFileWatch::SetFileName(const QString &fileName)

@@ -8,13 +8,22 @@
 
 namespace Korvex {
 
+namespace {
+QPointer<TFileWatchHub> &hub()
+{
+    static QPointer<TFileWatchHub> instance;
+    return instance;
+}
+} // namespace
+
 TFileWatchHub *TFileWatchHub::Instance()
 {
-    static QPointer<TFileWatchHub> hub;
-    if (!hub)
-        hub = new TFileWatchHub(QCoreApplication::instance());
-    return hub;
+    if (!hub())
+        hub() = new TFileWatchHub(QCoreApplication::instance());
+    return hub();
 }
+
+TFileWatchHub *TFileWatchHub::Existing() { return hub(); }
 
 TFileWatchHub::TFileWatchHub(QObject *parent)
     : QObject(parent)

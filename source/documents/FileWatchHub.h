@@ -24,6 +24,8 @@ class TFileWatchHub : public QObject {
     Q_OBJECT
 public:
     static TFileWatchHub *Instance();
+    // The service if it exists (it ends with the application).
+    static TFileWatchHub *Existing();
 
     // file: an absolute name.
     void Add(TFileWatch *watch, const QString &file);
