@@ -1131,6 +1131,56 @@ private slots:
         QCOMPARE(QString("%1 : %2").arg(se.CaretLine()).arg(se.CaretColumn()), status);
     }
 
+    // Lines, columns and offsets count characters, a CR LF two, an invalid byte
+    // one; positions past a line's end or the text's end are clamped.
+    void characterUnits_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("bytePos");
+        QTest::addColumn<int>("charOffset");
+        // "жж\tb\r\n" bytes 0-7 (chars 0-5), "\xFFё" bytes 8-10 (chars 6-7), "\n", "x" at byte 12 (char 9).
+        QTest::newRow("text start") << 1 << 1 << 0 << 0;
+        QTest::newRow("after a Cyrillic letter") << 1 << 2 << 2 << 1;
+        QTest::newRow("tab counts one") << 1 << 4 << 5 << 3;
+        QTest::newRow("line end before CR LF") << 1 << 5 << 6 << 4;
+        QTest::newRow("invalid byte counts one") << 2 << 2 << 9 << 7;
+        QTest::newRow("last line") << 3 << 1 << 12 << 9;
+        QTest::newRow("text end") << 3 << 2 << 13 << 10;
+    }
+    void characterUnits()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, bytePos);
+        QFETCH(int, charOffset);
+        TEditorControl se;
+        se.LoadUtf8("\xD0\xB6\xD0\xB6\tb\r\n\xFF\xD1\x91\nx", false);
+        QCOMPARE(se.PositionFromLineColumn(line, column), bytePos);
+        QCOMPARE(se.LineFromPosition(bytePos), line);
+        QCOMPARE(se.ColumnFromPosition(bytePos), column);
+        QCOMPARE(se.CharOffsetFromPosition(bytePos), charOffset);
+        QCOMPARE(se.PositionFromCharOffset(charOffset), bytePos);
+        // An edit before the position keeps the index true.
+        se.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xD1\x84");
+        QCOMPARE(se.CharOffsetFromPosition(bytePos + 2), charOffset + 1);
+        QCOMPARE(se.PositionFromCharOffset(charOffset + 1), bytePos + 2);
+    }
+    void characterUnitsClamp()
+    {
+        TEditorControl se;
+        se.LoadUtf8("ab\r\n\xD0\xB6", false);
+        QCOMPARE(se.PositionFromLineColumn(1, 99), 2);
+        QCOMPARE(se.PositionFromLineColumn(0, 1), 0);
+        QCOMPARE(se.PositionFromLineColumn(9, 9), 6);
+        QCOMPARE(se.PositionFromCharOffset(-5), 0);
+        QCOMPARE(se.PositionFromCharOffset(99), 6);
+        QCOMPARE(se.CharOffsetFromPosition(99), 5);
+        // A large-file load replaces the control's document and its index.
+        se.LoadUtf8("\xD0\xB6\xD0\xB6", true);
+        QCOMPARE(se.PositionFromCharOffset(1), 2);
+    }
+
     // Character positions in the control are where Qt's own layout of the line
     // puts them: measured once per character where the font and script allow,
     // shaped as a whole where they do not (combining marks, CJK, kerning).
