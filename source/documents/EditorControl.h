@@ -67,6 +67,8 @@ public:
     // Turns every line break into the style (SC_EOL_*) as one undo step.
     bool ConvertLineBreaks(int scintillaEolMode);
     void SetCaretPosition(qsizetype bytePos);
+    // Selects from anchor to caret (byte positions) and scrolls the caret into view.
+    void SetSelectionRange(qsizetype anchor, qsizetype caret);
     void SetSavePoint();
     // Character index of the end of a 0-based line, before its line break.
     int LineEndIndex(int line) const;
