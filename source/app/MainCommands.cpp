@@ -455,6 +455,11 @@ void TfrmMain::newDocumentWindow()
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Paint:
+        if (!FPainted)
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
+                notePaint();
+        break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
         if (keyFilter(watched, event))

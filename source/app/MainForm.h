@@ -91,6 +91,9 @@ public:
 
     // Set when the start-up hand-over decided that this instance ends without showing.
     bool IsEnding() const { return FEnding; }
+    // The slower part of the start ran (after the first paint); how long it took.
+    bool IsDeferredStartupDone() const { return FDeferredStartupMs >= 0; }
+    double DeferredStartupMs() const { return FDeferredStartupMs; }
     void SetEnding(bool ending) { FEnding = ending; }
     // A tool panel docked in one of the four panel areas; its visibility is stored.
     void AddPanel(QDockWidget *panel, Qt::DockWidgetArea area);
@@ -111,6 +114,9 @@ public:
     // The popup of the docks and toolbars: the Toolbars submenu.
     QMenu *createPopupMenu() override;
 
+signals:
+    void DeferredStartupDone();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -127,6 +133,7 @@ private:
     // MainStartup.cpp
     void formCreate();
     void deferredStartup();
+    void notePaint();
     void formDestroy();
     void closeAllDocumentsWithoutQuery();
     void reportDamagedSettings(Korvex::TAppXmlStorage *storage);
@@ -213,6 +220,9 @@ private:
     bool FUpdatingTabs = false;
     bool FLayoutRestored = false;
     bool FEnding = false;
+    bool FDeferredPending = false;
+    bool FPainted = false;
+    double FDeferredStartupMs = -1;
     Korvex::TSingleInstance *FInstance = nullptr;
 };
 

@@ -22,6 +22,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace Korvex;
@@ -61,7 +64,23 @@ void TfrmMain::formCreate()
     ApplyInterfaceType();
     ApplyTopMost();
     UpdateTabBarVisibility();
-    QTimer::singleShot(0, this, &TfrmMain::deferredStartup);
+    FDeferredPending = true;
+    QTimer::singleShot(0, this, [this] {
+        // A shown window waits for its first paint (eventFilter); one never shown,
+        // or already painted, goes on at once. Should no paint come (a minimised
+        // start), the work is not put off for ever.
+        if (!isVisible() || FPainted)
+            deferredStartup();
+        else
+            QTimer::singleShot(1000, this, &TfrmMain::deferredStartup);
+    });
+}
+
+void TfrmMain::notePaint()
+{
+    FPainted = true;
+    if (FDeferredPending)
+        QTimer::singleShot(0, this, &TfrmMain::deferredStartup);
 }
 
 namespace {
@@ -101,17 +120,32 @@ void TfrmMain::OpenCommandLineFiles(const QList<TLocationRec> &files)
         EditorManager->OpenFileAuto(QString());
 }
 
-// Start-up work that needs the event loop running: the code pages and their
-// choices, run-time menus, shortcuts, and the move to the per-user data folder.
+// The slower part of the start, once the window is on the screen, in this order:
+// recent menus, the active document's place, shortcuts, run-time menus, code
+// pages and their choices, the active document's code-page name and status, the
+// move to the per-user data folder. Runs once.
 void TfrmMain::deferredStartup()
 {
-    if (FEnding)
+    if (FEnding || !FDeferredPending)
         return;
-    BuildCodepageList();
-    FCom->BuildEncodingChoices();
+    FDeferredPending = false;
+    QElapsedTimer took;
+    took.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    RebuildRecentMenus();
+    if (ActiveEditor)
+        ActiveEditor->RestorePosition();
+    FCom->LoadShortcuts(alMain);
     RebuildTemplatesMenu();
     RebuildHighlightersMenu();
-    FCom->LoadShortcuts(alMain);
+    BuildCodepageList();
+    FCom->BuildEncodingChoices();
+    if (ActiveEditor) {
+        // Its code page gets its name now that the list is built.
+        ActiveEditor->SetCodepage(ActiveEditor->GetCodepage());
+        ActiveEditor->UpdateStatus();
+    }
     if (Options && !Folders::IsPerUserDataFolder()) {
         TDataFolderMove move;
         move.Options = Options;
@@ -121,6 +155,8 @@ void TfrmMain::deferredStartup()
         MoveDataFolderToPerUser(move);
     }
     UpdateCommands();
+    FDeferredStartupMs = took.nsecsElapsed() / 1e6;
+    emit DeferredStartupDone();
 }
 
 // Closing, once every document and the project agreed: remember how the active

@@ -31,6 +31,17 @@ void ReportFirstShowAndQuit(const QElapsedTimer &since)
     });
 }
 
+// KORVEX_STARTUP_BENCH=2: as 1, and then the time the deferred start-up took, then end.
+void ReportDeferredStartupAndQuit(TfrmMain &window, const QElapsedTimer &since)
+{
+    const double shown = since.nsecsElapsed() / 1e6;
+    QObject::connect(&window, &TfrmMain::DeferredStartupDone, qApp, [&window, shown] {
+        std::printf("first-shown-ms %.3f\ndeferred-ms %.3f\n", shown, window.DeferredStartupMs());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,6 +81,8 @@ int main(int argc, char *argv[])
         window.BringProgramToFront();
         if (qEnvironmentVariableIntValue("KORVEX_STARTUP_BENCH") == 1)
             ReportFirstShowAndQuit(sinceStart);
+        else if (qEnvironmentVariableIntValue("KORVEX_STARTUP_BENCH") == 2)
+            ReportDeferredStartupAndQuit(window, sinceStart);
         rc = app.exec();
     }
     ReleaseGlobalReferences();

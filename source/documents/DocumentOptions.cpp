@@ -29,6 +29,11 @@ Qt::WindowState FirstWindowState()
 
 QString DateTimeFormat() { return Options ? Options->Editor.DateTimeFormat : QString(); }
 
+TFileChangedAction FileNotifyType()
+{
+    return Options ? Options->App.FileNotifyType : TFileChangedAction::fcaDisabled;
+}
+
 int LegacyCodepage()
 {
     const QLocale system = QLocale::system();

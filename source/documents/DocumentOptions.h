@@ -7,6 +7,10 @@
 #include <QString>
 #include <Qt>
 
+namespace Korvex {
+enum class TFileChangedAction;
+}
+
 namespace Korvex::DocumentOptions {
 
 bool WordWrap();
@@ -18,6 +22,8 @@ bool AutoCodepage();
 Qt::WindowState FirstWindowState();
 // Empty means the system's short date and long time.
 QString DateTimeFormat();
+// What a document does when another program changes its file.
+TFileChangedAction FileNotifyType();
 // The single-byte page for text that leaves the program in the legacy page.
 int LegacyCodepage();
 // The character set of encrypted text, and storing the user's choice.

@@ -6,6 +6,7 @@
 #include "documents/EditorFactory.h"
 #include "documents/EditorForm.h"
 #include "documents/FileIcon.h"
+#include "documents/FileWatch.h"
 #include "documents/PromptService.h"
 #include "encodings/Codepage.h"
 #include "encodings/CodepageList.h"
@@ -18,6 +19,7 @@
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 #include "platform/Tr.h"
+#include "settings/uOptions.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -122,10 +125,13 @@ void TEditor::SetFileName(const QString &fileName)
                 files[i] = fileName;
         }
         FFileName = fileName;
+        FOnDisk = fileName.isEmpty() ? std::nullopt : std::optional(Korvex::TFileIdentity::Of(fileName));
         if (!fileName.isEmpty()) {
             FTypeHint.clear();
             releaseUntitledNumber();
         }
+        if (Form && Form->FileWatch)
+            Form->FileWatch->SetFileName(fileName);
     }
     // Before the tab's refresh: the tab takes the window's icon.
     refreshIcon();
@@ -435,6 +441,36 @@ void TEditor::ApplyOptions()
         return;
     control()->SetWordWrap(Korvex::DocumentOptions::WordWrap());
     control()->SetShowWhitespace(Korvex::DocumentOptions::ViewAllChars());
+    applyFileWatch();
+}
+
+void TEditor::applyFileWatch()
+{
+    if (!Form)
+        return;
+    const bool wanted = Korvex::DocumentOptions::FileNotifyType() != Korvex::TFileChangedAction::fcaDisabled;
+    if (!wanted) {
+        delete Form->FileWatch;
+        Form->FileWatch = nullptr;
+        return;
+    }
+    if (Form->FileWatch)
+        return;
+    const std::weak_ptr<TEditor> weak = weak_from_this();
+    auto *watch = new Korvex::TFileWatch(
+        [weak]() -> std::optional<Korvex::TFileIdentity> {
+            const std::shared_ptr<TEditor> self = weak.lock();
+            return self ? self->FOnDisk : std::nullopt;
+        },
+        Form);
+    watch->OnChange = [weak](Korvex::TFileWatch *, bool deleted) {
+        if (const std::shared_ptr<TEditor> self = weak.lock())
+            self->FileChangedOutside(deleted);
+    };
+    // One question at a time: a report waits while another question is open.
+    watch->MayReport = [] { return !Korvex::TPromptService::IsAsking() && !QApplication::activeModalWidget(); };
+    Form->FileWatch = watch;
+    watch->SetFileName(FFileName);
 }
 
 void TEditor::ApplyFileType()
@@ -451,6 +487,9 @@ void TEditor::NewDocument()
         return;
     SetReadMode(false);
     FFileName.clear();
+    FOnDisk.reset();
+    if (Form && Form->FileWatch)
+        Form->FileWatch->SetFileName(QString());
     FTypeHint.clear();
     FBom = false;
     setDiffersFromFile(false);
@@ -468,6 +507,8 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
 {
     if (fileName.isEmpty() || !control())
         return false;
+    // Taken before reading: a write that races the read shows as a change later.
+    const Korvex::TFileIdentity read = Korvex::TFileIdentity::Of(fileName);
     Korvex::TLoadedText loaded = Korvex::LoadTextFile(fileName, codepage);
     if (!loaded.ok) {
         if (DocumentHost)
@@ -484,8 +525,10 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
     SetCodepage(loaded.codepage);
     if (asTemplate)
         SetTypeHint(QFileInfo(fileName).fileName());
-    else
+    else {
         SetFileName(QFileInfo(fileName).absoluteFilePath());
+        FOnDisk = read;
+    }
     RestorePosition();
     UpdateStatus();
     return true;
@@ -561,6 +604,16 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
             != QMessageBox::Yes)
             return false;
     }
+    // The document's own write is no outside change; the watch goes on whatever happens.
+    const QPointer<Korvex::TFileWatch> watch = Form ? Form->FileWatch : nullptr;
+    if (watch)
+        watch->Pause();
+    const auto resume = qScopeGuard([watch] {
+        if (watch)
+            watch->Resume();
+    });
+    if (!confirmOverwriteOutsideChange(fileName))
+        return false;
     if (codepage == Korvex::cpAutoselect)
         codepage = FCodepage;
     // A UTF-8 text keeps its mark as read; converting into UTF-8 writes one.
@@ -588,6 +641,8 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
     control()->SetSavePoint();
     setDiffersFromFile(false);
     const QString absolute = QFileInfo(fileName).absoluteFilePath();
+    if (TEditorFactory::SameFile(absolute, FFileName))
+        FOnDisk = Korvex::TFileIdentity::Of(absolute);
     if (absolute != FFileName) {
         SetFileName(absolute);
         // The type applies to the active document; one saved in the background
@@ -600,6 +655,66 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
     SetCodepage(codepage);
     UpdateStatus();
     return true;
+}
+
+bool TEditor::confirmOverwriteOutsideChange(const QString &fileName)
+{
+    if (!FOnDisk || !TEditorFactory::SameFile(fileName, FFileName))
+        return true;
+    const Korvex::TFileIdentity now = Korvex::TFileIdentity::Of(fileName);
+    if (now == *FOnDisk)
+        return true;
+    const QString name = QDir::toNativeSeparators(FFileName);
+    const QString question = now.Exists
+        ? Korvex::Tr("File \"%1\" changed on disk since it was opened; overwrite?").arg(name)
+        : Korvex::Tr("File \"%1\" was deleted since it was opened; save it again?").arg(name);
+    return Korvex::TPromptService::Ask(Form, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
+           == QMessageBox::Yes;
+}
+
+void TEditor::FileChangedOutside(bool deleted)
+{
+    // A window on its way out reacts to nothing.
+    if (!Form || !control() || !Form->FileWatch)
+        return;
+    const std::shared_ptr<TEditor> self = shared_from_this();
+    const QString name = QDir::toNativeSeparators(FFileName);
+    if (deleted) {
+        // The text now exists only here: closing must ask. Saving writes the file
+        // anew without asking again about the deletion just told.
+        setDiffersFromFile(true);
+        FOnDisk = Korvex::TFileIdentity();
+        Korvex::TPromptService::Ask(Form, Korvex::Tr("The File \"%1\" has been deleted or removed.").arg(name),
+                                    QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    const QString changed = Korvex::Tr("The File \"%1\" has been changed from an external Program.").arg(name);
+    switch (Korvex::DocumentOptions::FileNotifyType()) {
+    case Korvex::TFileChangedAction::fcaNotify:
+        Korvex::TPromptService::Ask(Form, changed, QMessageBox::Ok, QMessageBox::Information);
+        return;
+    case Korvex::TFileChangedAction::fcaReload:
+        if (!IsModified()) {
+            reloadFromDisk();
+            return;
+        }
+        // Unsaved edits are not thrown away unasked.
+        [[fallthrough]];
+    case Korvex::TFileChangedAction::fcaPromptReload:
+        if (Korvex::TPromptService::Ask(Form, changed + QStringLiteral("\n\n") + Korvex::Tr("Reload the File?"),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+            == QMessageBox::Yes)
+            reloadFromDisk();
+        return;
+    case Korvex::TFileChangedAction::fcaDisabled:
+        return;
+    }
+}
+
+void TEditor::reloadFromDisk()
+{
+    if (Form && !FFileName.isEmpty())
+        OpenFile(FFileName, FCodepage, false);
 }
 
 bool TEditor::Save()
@@ -697,6 +812,11 @@ void TEditor::DoClose()
         if (DocumentHost)
             DocumentHost->SetBrowseToolbarVisible(false);
     }
+    if (Form && Form->FileWatch) {
+        // Freed with the window; from now on it tells nothing.
+        Form->FileWatch->Pause();
+        Form->FileWatch = nullptr;
+    }
     RecordPosition(IsFavorite() ? TPositionKind::pkFavorites : TPositionKind::pkHistory);
     if (DocumentHost)
         DocumentHost->RemoveTab(this);
@@ -722,6 +842,7 @@ std::shared_ptr<IEditor> TEditor::DuplicateWindow()
     // such whatever is undone in the copy, so closing either window still asks.
     target->control()->LoadUtf8(control()->Utf8View().toByteArray(), control()->IsLargeFile());
     target->setDiffersFromFile(IsModified());
+    target->FOnDisk = FOnDisk;
     target->FBom = FBom;
     target->FMixedBreaks = FMixedBreaks;
     target->setLineBreakStyle(FLineBreak);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/uEditAppIntfs.h"
+#include "platform/FileIdentity.h"
 #include "services/TextCrypt.h"
 #include "services/TextTools.h"
 
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct TGotoRequest;
 enum class TGotoKind;
@@ -164,6 +166,11 @@ public:
     bool SaveToFile(const QString &fileName, TCodepage codepage);
     QString GetPreviewFile() const { return FPreviewFile; }
     bool IsModified() const;
+    // The file as this document last read or wrote it; none while untitled.
+    std::optional<Korvex::TFileIdentity> DiskState() const { return FOnDisk; }
+    // Another program changed (or deleted) the file: tell the user and, as the
+    // settings say, reload. Unsaved edits are never dropped without a question.
+    void FileChangedOutside(bool deleted);
 
     // Called by the window.
     void DoActivate();
@@ -221,6 +228,11 @@ private:
     void applyPosition(const THistoryMarkItem &item);
     // Another open document showing this file, if any.
     std::shared_ptr<IEditor> otherDocumentOn(const QString &fileName) const;
+    // Saving over the document's own file that another program changed or
+    // deleted since it was read or written here asks first.
+    bool confirmOverwriteOutsideChange(const QString &fileName);
+    void applyFileWatch();
+    void reloadFromDisk();
 
     QPointer<TfrmEditor> Form;
     QString FFileName;
@@ -243,4 +255,5 @@ private:
     // The text differs from the file whatever the control's save point says: a
     // new window's copy of unsaved text. Only saving or loading clears it.
     bool FDiffersFromFile = false;
+    std::optional<Korvex::TFileIdentity> FOnDisk;
 };

@@ -8,6 +8,9 @@ class QStackedLayout;
 class QUrl;
 class TEditor;
 class TEditorControl;
+namespace Korvex {
+class TFileWatch;
+}
 
 // The window of one document inside the main window's document area: the text
 // editor control SE and, while the HTML preview is shown, the viewer WB.
@@ -24,6 +27,9 @@ public:
     QWidget *WB = nullptr;
     QMenu *popEditor = nullptr;
     TEditor *Editor = nullptr;
+    // Watches the document's file for other programs' changes; none while
+    // watching is switched off.
+    Korvex::TFileWatch *FileWatch = nullptr;
 
     // The viewer, made on the first call; nullptr when the preview cannot be loaded,
     // with a message for the user in `error`.

@@ -1,5 +1,7 @@
 #include "documents/PromptService.h"
 
+#include <QScopeGuard>
+
 namespace Korvex {
 
 namespace {
@@ -8,12 +10,16 @@ TPromptService::TAnswerer &answerer()
     static TPromptService::TAnswerer instance;
     return instance;
 }
+
+int openQuestions = 0;
 } // namespace
 
 QMessageBox::StandardButton TPromptService::Ask(QWidget *parent, const QString &text,
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::Icon icon)
 {
+    ++openQuestions;
+    const auto answered = qScopeGuard([] { --openQuestions; });
     if (answerer())
         return answerer()(text, buttons, icon);
     QMessageBox box(icon, QStringLiteral("Korvex"), text, buttons, parent);
@@ -21,5 +27,7 @@ QMessageBox::StandardButton TPromptService::Ask(QWidget *parent, const QString &
 }
 
 void TPromptService::SetAnswerer(TAnswerer a) { answerer() = std::move(a); }
+
+bool TPromptService::IsAsking() { return openQuestions > 0; }
 
 } // namespace Korvex

@@ -20,6 +20,8 @@ public:
                                            QMessageBox::Icon icon = QMessageBox::Question);
     // An empty answerer restores the real message boxes.
     static void SetAnswerer(TAnswerer answerer);
+    // A question is open (reports that would ask another one wait for it).
+    static bool IsAsking();
 };
 
 } // namespace Korvex

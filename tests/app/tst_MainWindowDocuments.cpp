@@ -15,6 +15,7 @@
 #include "app/QNToolTipManager.h"
 #include "platform/Folders.h"
 #include "settings/AppXmlStorage.h"
+#include "encodings/CodepageList.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <QApplication>
 #include <QTimer>
 
@@ -107,6 +109,38 @@ private slots:
         FOptions.reset();
         ReleaseGlobalReferences();
         TPromptService::SetAnswerer({});
+    }
+
+    // The slower part of the start waits for the window's first paint; a file
+    // opened from the command line before it shows its code page's name after it.
+    void deferredStartupAfterFirstPaint()
+    {
+        struct TPaintSpy : QObject {
+            bool Painted = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                Painted = Painted || event->type() == QEvent::Paint;
+                return false;
+            }
+        } spy;
+        qApp->installEventFilter(&spy);
+        windowWithOptions();
+        std::optional<bool> paintedFirst;
+        connect(FWindow.get(), &TfrmMain::DeferredStartupDone, this, [&] { paintedFirst = spy.Painted; });
+        const QString file = FDir.filePath("cmd.txt");
+        KorvexTest::WriteFile(file, "abc");
+        TLocationRec place;
+        place.FileName = file;
+        FWindow->OpenCommandLineFiles({place});
+        QVERIFY(!FWindow->IsDeferredStartupDone());
+        QTRY_VERIFY(FWindow->IsDeferredStartupDone());
+        qApp->removeEventFilter(&spy);
+        QCOMPARE(paintedFirst, std::optional<bool>(true));
+        QVERIFY(!QApplication::overrideCursor());
+        const QString name = Korvex::CodepageList().NameOf(ActiveEditor->GetCodepage());
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(FWindow->StatusText(2), name);
+        QVERIFY(!FWindow->Com()->EncodingChoices().isEmpty());
     }
 
     void tabBarShownWithTwoDocuments()

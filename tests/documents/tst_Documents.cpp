@@ -36,6 +36,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -131,6 +132,63 @@ private slots:
         answer({button});
         ActiveEditor->Close();
         QCOMPARE(EditorManager->GetCount(), (button == QMessageBox::Cancel) ? 1 : 0);
+    }
+
+    // Another program wrote, replaced or deleted the file since it was opened or
+    // last saved here: saving asks before putting the document's text over it.
+    void saveOverOutsideChange_data()
+    {
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<QMessageBox::StandardButton>("button");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QByteArray>("onDisk");
+        const QString changed = "File \"%1\" changed on disk since it was opened; overwrite?";
+        const QString deleted = "File \"%1\" was deleted since it was opened; save it again?";
+        QTest::newRow("untouched") << "" << QMessageBox::No << "" << QByteArray("mine old");
+        QTest::newRow("rewritten, same size, No") << "rewrite" << QMessageBox::No << changed << QByteArray("new");
+        QTest::newRow("rewritten, Yes") << "rewrite" << QMessageBox::Yes << changed << QByteArray("mine old");
+        QTest::newRow("replaced by rename, No") << "rename" << QMessageBox::No << changed << QByteArray("theirs");
+        QTest::newRow("deleted, No") << "delete" << QMessageBox::No << deleted << QByteArray("<missing>");
+        QTest::newRow("deleted, Yes") << "delete" << QMessageBox::Yes << deleted << QByteArray("mine old");
+        QTest::newRow("rewritten after an own save, No")
+            << "save, rewrite" << QMessageBox::No << changed << QByteArray("new");
+    }
+    void saveOverOutsideChange()
+    {
+        QFETCH(QString, outside);
+        QFETCH(QMessageBox::StandardButton, button);
+        QFETCH(QString, question);
+        QFETCH(QByteArray, onDisk);
+        const QString file = path("a.txt");
+        WriteFile(file, "old");
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        QTest::keyClicks(ActiveEditor->GetEditControl(), "mine ");
+        if (outside.startsWith("save")) {
+            QVERIFY(ActiveEditor->Save());
+            QVERIFY(FQuestions.isEmpty());
+            QTest::keyClicks(ActiveEditor->GetEditControl(), "more ");
+        }
+        if (outside.endsWith("rewrite"))
+            WriteFile(file, "new");
+        else if (outside == "rename")
+        {
+            WriteFile(path("other"), "theirs");
+            QCOMPARE(std::rename(qPrintable(path("other")), qPrintable(file)), 0);
+        }
+        else if (outside == "delete")
+            QVERIFY(QFile::remove(file));
+        answer({button});
+        const bool saved = ActiveEditor->Save();
+        QCOMPARE(saved, question.isEmpty() || button == QMessageBox::Yes);
+        QCOMPARE(FQuestions, question.isEmpty() ? QStringList() : QStringList{question.arg(file)});
+        QCOMPARE(ReadFile(file), onDisk);
+        QCOMPARE(active()->IsModified(), !saved);
+        // Once written, the file is the document's own again: no second question.
+        if (button == QMessageBox::Yes) {
+            FQuestions.clear();
+            QVERIFY(ActiveEditor->Save());
+            QVERIFY(FQuestions.isEmpty());
+        }
     }
 
     void reopeningActivates_data()
@@ -424,6 +482,8 @@ private slots:
         rlimit oldLimit{};
         if (failure == "folder") {
             QVERIFY(QDir(path("sub")).removeRecursively());
+            // The file went away since it was opened: the save asks before writing it anew.
+            answer({QMessageBox::Yes});
         } else if (failure == "full") {
             // A file-size limit makes the write fail like a full disk does.
             std::signal(SIGXFSZ, SIG_IGN);
@@ -462,7 +522,9 @@ private slots:
             QCOMPARE(ReadFile(file), QByteArray("old contents"));
             QCOMPARE(QDir(path("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
         }
+        QCOMPARE(FQuestions.size(), failure == "folder" ? 1 : 0);
         // Closing still asks, since nothing was saved.
+        FQuestions.clear();
         answer({QMessageBox::No});
         ActiveEditor->Close();
         QCOMPARE(FQuestions.size(), 1);
