@@ -1,7 +1,10 @@
 #include "app/MainForm.h"
 
+#include <cstring>
+
 #include "app/Actions.h"
 #include "app/CommandModule.h"
+#include "app/CommandTable.h"
 #include "app/MainOptions.h"
 #include "app/RecentList.h"
 #include "marks/HistoryLists.h"
@@ -30,6 +33,8 @@
 #include <QToolBar>
 
 #include <Qsci/qsciscintilla.h>
+
+#include <cstring>
 
 namespace {
 
@@ -196,6 +201,11 @@ void TfrmMain::bindEditCommands()
         {"acBlockIncIndent", &IEditorEditCommands::IndentBlock},
         {"acBlockDecIndent", &IEditorEditCommands::UnindentBlock},
         {"acBlockSelectToToken", &IEditorEditCommands::SelectToMatchingToken},
+        {"acBlockSpacesToTabs", &IEditorEditCommands::SpacesToTabs},
+        {"acBlockTabsToSpaces", &IEditorEditCommands::TabsToSpaces},
+        {"acBlockLeadingSpacesToTabs", &IEditorEditCommands::LeadingSpacesToTabs},
+        {"acBlockLeadingTabsToSpaces", &IEditorEditCommands::LeadingTabsToSpaces},
+        {"acBlockSort", &IEditorEditCommands::SortLines},
         {"acEncodingRus2Translit", &IEditorEditCommands::CyrillicToTranslit},
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
         {"acServiceEncrypt", &IEditorEditCommands::Encrypt},
@@ -211,6 +221,30 @@ void TfrmMain::bindEditCommands()
             if (ActiveEditor)
                 ActiveEditCommands->ConvertCodepage(a->property("tag").toInt());
         });
+
+    // Number conversions: enabled when the selection reads as numbers of the
+    // source base (the low word of the tag).
+    for (const TCommandDef &def : MainCommands()) {
+        if (std::strncmp(def.Name, "acCalc", 6) != 0 || !def.Tag)
+            continue;
+        const int source = def.Tag & 0xFFFF;
+        c->SetUpdate(QString::fromLatin1(def.Name), [source](QAction *a) {
+            bool can = false;
+            if (ActiveEditor && ActiveEditor->CanEdit()) {
+                switch (source) {
+                case 0: can = ActiveNumberCommands->CanConvertHex(); break;
+                case 1: can = ActiveNumberCommands->CanConvertDecimal(); break;
+                case 2: can = ActiveNumberCommands->CanConvertOctal(); break;
+                default: can = ActiveNumberCommands->CanConvertBinary(); break;
+                }
+            }
+            a->setEnabled(can);
+        });
+        c->SetExecute(QString::fromLatin1(def.Name), [](QAction *a) {
+            if (ActiveEditor)
+                ActiveNumberCommands->ConvertNumbers(a->property("tag").toInt());
+        });
+    }
 
     const QList<QPair<const char *, TLineBreak>> breaks = {
         {"acLineBreakWin", TLineBreak::lbCRLF}, {"acLineBreakNix", TLineBreak::lbLF}, {"acLineBreakMac", TLineBreak::lbCR}};

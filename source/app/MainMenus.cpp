@@ -100,9 +100,16 @@ void TfrmMain::createMenus()
     add(commandMenu(edit, "acFormatMenu"),
         {"acFormatUpCase", "acFormatLoCase", nullptr, "acFormatCyr2Lat", "acFormatLat2Cyr", "acFormatRepareLastWord"});
     add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime", "acInsertWinColor", nullptr, "acInsertBinaryText"});
-    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent", nullptr, "acBlockComment",
+    add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent", nullptr, "acBlockSpacesToTabs",
+                                            "acBlockTabsToSpaces", "acBlockLeadingSpacesToTabs",
+                                            "acBlockLeadingTabsToSpaces", nullptr, "acBlockSort", nullptr,
+                                            "acBlockComment",
                                             "acBlockCommentOnly", "acBlockUncommentOnly", nullptr,
                                             "acBlockSelectToToken"});
+    add(commandMenu(edit, "acCalcMenu"),
+        {"acCalcDec2Bin", "acCalcDec2Oct", "acCalcDec2Hex", nullptr, "acCalcBin2Oct", "acCalcBin2Dec", "acCalcBin2Hex",
+         nullptr, "acCalcOct2Bin", "acCalcOct2Dec", "acCalcOct2Hex", nullptr, "acCalcHex2Bin", "acCalcHex2Oct",
+         "acCalcHex2Dec"});
     add(commandMenu(edit, "acEncodingMenu"),
         {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi", "acEncodingKoi2Win",
          "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
@@ -218,7 +225,8 @@ void TfrmMain::createToolbars()
     tbView->addAction(Command("acVisibleProject"));
 
     tbEdit = makeBar("tbEdit", plain(Command("acEditMenu")->text()));
-    for (const char *name : {"acFormatMenu", "acInsertMenu", "acBlockMenu", "acEncodingMenu", "acLineBreakMenu"})
+    for (const char *name :
+         {"acFormatMenu", "acInsertMenu", "acBlockMenu", "acCalcMenu", "acEncodingMenu", "acLineBreakMenu"})
         toolbarMenu(tbEdit, QString::fromLatin1(name));
 
     tbHTML = makeBar("tbHTML", plain(Command("acHTMLMenu")->text()));

@@ -305,10 +305,6 @@ void TEditor::ClearMarks() {}
 void TEditor::QuickMark() {}
 void TEditor::CopyAsHtml() {}
 void TEditor::CopyAsRtf() {}
-void TEditor::TabsToSpaces() {}
-void TEditor::SpacesToTabs() {}
-void TEditor::LeadingSpacesToTabs() {}
-void TEditor::LeadingTabsToSpaces() {}
 void TEditor::ShowCharTable() {}
 void TEditor::ChooseEncoding() {}
 void TEditor::SpellCheck() {}

@@ -65,6 +65,34 @@ void TEditor::ConvertNumbers(int tag)
     se->SetSelectionRange(start, start + result.size());
 }
 
+// The four tab and space conversions: blanks per tab from the document's tab
+// width, which the file type sets.
+void TEditor::TabsToSpaces()
+{
+    if (TEditorControl *se = control())
+        ApplyTextTransform([n = Korvex::TabBlanks(se->tabWidth())](const QString &s) { return Korvex::TabsToSpaces(s, n); });
+}
+
+void TEditor::SpacesToTabs()
+{
+    if (TEditorControl *se = control())
+        ApplyTextTransform([n = Korvex::TabBlanks(se->tabWidth())](const QString &s) { return Korvex::SpacesToTabs(s, n); });
+}
+
+void TEditor::LeadingSpacesToTabs()
+{
+    if (TEditorControl *se = control())
+        ApplyTextTransform(
+            [n = Korvex::TabBlanks(se->tabWidth())](const QString &s) { return Korvex::LeadingSpacesToTabs(s, n); });
+}
+
+void TEditor::LeadingTabsToSpaces()
+{
+    if (TEditorControl *se = control())
+        ApplyTextTransform(
+            [n = Korvex::TabBlanks(se->tabWidth())](const QString &s) { return Korvex::LeadingTabsToSpaces(s, n); });
+}
+
 void TEditor::SortLines()
 {
     TEditorControl *se = control();

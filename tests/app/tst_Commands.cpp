@@ -128,9 +128,21 @@ private slots:
         QTest::newRow("insert") << "miInsertMenu"
                                 << QStringList{"acInsertDateTime", "acInsertWinColor", "-", "acInsertBinaryText"};
         QTest::newRow("block") << "miBlockMenu"
-                               << QStringList{"acBlockIncIndent",   "acBlockDecIndent",     "-",
-                                              "acBlockComment",     "acBlockCommentOnly",   "acBlockUncommentOnly",
-                                              "-",                  "acBlockSelectToToken"};
+                               << QStringList{"acBlockIncIndent",
+                                              "acBlockDecIndent",
+                                              "-",
+                                              "acBlockSpacesToTabs",
+                                              "acBlockTabsToSpaces",
+                                              "acBlockLeadingSpacesToTabs",
+                                              "acBlockLeadingTabsToSpaces",
+                                              "-",
+                                              "acBlockSort",
+                                              "-",
+                                              "acBlockComment",
+                                              "acBlockCommentOnly",
+                                              "acBlockUncommentOnly",
+                                              "-",
+                                              "acBlockSelectToToken"};
         QTest::newRow("search") << "miSearchMenu"
                                 << QStringList{"acSearchIncremental", "-", "acSearchGoto", "acSearchGotoMatchToken"};
         QTest::newRow("export") << "miFileExportMenu" << QStringList{"acFileExpHex2Bin"};
@@ -154,6 +166,10 @@ private slots:
         TfrmMain window;
         QCOMPARE(window.Command("acEncodingWin2Dos")->property("tag").toInt(), 866 * 65536 + 1251);
         QCOMPARE(window.Command("acEncodingKoi2Win")->property("tag").toInt(), 1251 * 65536 + 20866);
+        // Number conversions: target base * 65536 + source base (0 hex, 1 dec, 2 oct, 3 bin).
+        QCOMPARE(window.Command("acCalcDec2Hex")->property("tag").toInt(), 0 * 65536 + 1);
+        QCOMPARE(window.Command("acCalcHex2Bin")->property("tag").toInt(), 3 * 65536 + 0);
+        QCOMPARE(window.Command("acCalcOct2Dec")->property("tag").toInt(), 1 * 65536 + 2);
     }
 
     void autoCheckFlipsBeforeHandler()
