@@ -105,7 +105,9 @@ void TfrmMain::createMenus()
          "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
 
-    add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental", nullptr, "acSearchGotoMatchToken"});
+    add(commandMenu(nullptr, "acSearchMenu"),
+        {"acSearcFirst", "acSearchReplace", "acSearchNext", "acSearchPrev", nullptr, "acSearchIncremental",
+         "acSearchFastNext", "acSearchFastPrev", nullptr, "acSearchGotoMatchToken"});
 
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
@@ -193,6 +195,9 @@ void TfrmMain::createToolbars()
     for (const char *name : {"acEditCut", "acEditCopy", "acEditPaste"})
         tbStandart->addAction(Command(QString::fromLatin1(name)));
     tbStandart->addSeparator();
+    tbStandart->addAction(Command("acSearcFirst"));
+    tbStandart->addAction(Command("acSearchNext"));
+    tbStandart->addSeparator();
     tbStandart->addAction(Command("acViewAsText"));
     tbStandart->addAction(Command("acViewAsHTML"));
     tbStandart->addSeparator();
@@ -240,6 +245,8 @@ void TfrmMain::createFastSearch()
     edFastSearch->setClearButtonEnabled(true);
     edFastSearch->setPlaceholderText(tr("Find"));
     tbFastSearch->addWidget(edFastSearch);
+    tbFastSearch->addAction(Command("acSearchPrev"));
+    tbFastSearch->addAction(Command("acSearchNext"));
     connect(edFastSearch, &QLineEdit::textEdited, this, &TfrmMain::fastSearchEdited);
     addToolBar(Qt::BottomToolBarArea, tbFastSearch);
     addToolBar(Qt::BottomToolBarArea, tbBrowse);
@@ -253,6 +260,12 @@ void TfrmMain::ShowFastSearch()
     edFastSearch->setFocus(Qt::ShortcutFocusReason);
     edFastSearch->selectAll();
 }
+
+Korvex::TAppXmlStorage *TfrmMain::HistoryStorage() { return FCom ? FCom->asMRU() : nullptr; }
+
+QMenu *TfrmMain::PatternMenu() { return FCom ? FCom->popRegExp : nullptr; }
+
+QMenu *TfrmMain::EscapeMenu() { return FCom ? FCom->popControlChars : nullptr; }
 
 bool TfrmMain::FastSearchNotFound() const
 {

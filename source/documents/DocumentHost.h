@@ -6,8 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+class ISearchResults;
 class QMdiArea;
+class QMenu;
 class QsciScintilla;
+
+namespace Korvex {
+class TAppXmlStorage;
+}
 
 // What a document needs from the window that frames it: the document area, tabs,
 // status bar, notification balloon, title, untitled numbers and the file dialogs.
@@ -58,6 +64,13 @@ public:
         (void)color;
         return false;
     }
+
+    // Search: the store of the dialogs' histories (mru.xml), the pattern and
+    // escape-sequence menus of the dialogs, and the search-result panel.
+    virtual Korvex::TAppXmlStorage *HistoryStorage() { return nullptr; }
+    virtual QMenu *PatternMenu() { return nullptr; }
+    virtual QMenu *EscapeMenu() { return nullptr; }
+    virtual ISearchResults *SearchResults() { return nullptr; }
 };
 
 // Set by the main window while it exists.

@@ -2,13 +2,20 @@
 
 #include "documents/uEditAppIntfs.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class TEditorControl;
+class TdlgConfReplace;
 class TfrmEditor;
+
+namespace Korvex {
+class TSearchMatcher;
+struct TMatchToken;
+} // namespace Korvex
 
 // One open document: its file, code page, line breaks, view and read modes, and
 // the operations that load, save, activate and close it. Lives as long as
@@ -169,7 +176,31 @@ public:
     // page, byte-order mark and line breaks (Window > New Window).
     std::shared_ptr<IEditor> DuplicateWindow();
 
+    // The one search pass of the dialogs and repeat commands: the whole
+    // document or the selection, from the caret (wrapping once when nothing is
+    // reached) or from an end. Returns whether anything was found.
+    bool DoSearchReplace(bool replace, bool prompt, bool backwards, bool fromCaret);
+
 private:
+    // Where a pass looks: [Start, End), beginning at From.
+    struct TSearchScope {
+        qsizetype Start = 0, End = 0, From = 0;
+        bool Backwards = false;
+        bool Wrap = false;
+    };
+    void runSearchDialog(bool replace);
+    void findAgain(bool backwards);
+    void findWord(bool backwards);
+    int findPass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, bool *failed);
+    int findAllPass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, bool *failed);
+    int replacePass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, const QByteArray &replacement,
+                    bool *failed);
+    int replaceAllIn(Korvex::TSearchMatcher &matcher, qsizetype from, qsizetype to, const QByteArray &replacement,
+                     bool *failed);
+    int askReplace(std::unique_ptr<TdlgConfReplace> &dialog, qsizetype matchStart);
+    void reportSearchError(const Korvex::TSearchMatcher &matcher);
+    QList<Korvex::TMatchToken> lineTokens(int line);
+
     TEditorControl *control() const;
     void deletePreviewFile();
     void refreshIcon();

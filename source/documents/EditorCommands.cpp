@@ -6,7 +6,6 @@
 #include "documents/EditorControl.h"
 #include "documents/EditorForm.h"
 #include "documents/PromptService.h"
-#include "documents/SearchText.h"
 #include "encodings/CyrillicLayout.h"
 #include "encodings/TextFile.h"
 #include "encodings/TextTransform.h"
@@ -18,31 +17,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 
-// ---- search
-
-bool TEditor::CanFindNext() const { return !LastSearchText.isEmpty(); }
-
-bool TEditor::CanFindPrev() const { return !LastSearchText.isEmpty(); }
-
-bool TEditor::QuickFind()
-{
-    TEditorControl *se = control();
-    if (!se || LastSearchText.isEmpty())
-        return false;
-    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    se->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    if (lineFrom < 0)
-        se->getCursorPosition(&lineFrom, &indexFrom);
-    se->setCursorPosition(lineFrom, indexFrom);
-    // Plain text, ignoring case, forwards, no wrap.
-    return se->findFirst(LastSearchText, false, false, false, false, true, lineFrom, indexFrom, true);
-}
-
-void TEditor::GotoMatchingToken()
-{
-    if (control())
-        control()->moveToMatchingBrace();
-}
+// ---- search (the rest lives in EditorSearch.cpp)
 
 void TEditor::SelectToMatchingToken()
 {
@@ -266,13 +241,7 @@ int TEditor::GetSuggestions(const QString &, QStringList &suggestions)
     return 0;
 }
 void TEditor::Run() {}
-void TEditor::Find() {}
-void TEditor::FindNext() {}
-void TEditor::FindPrev() {}
-void TEditor::Replace() {}
 void TEditor::GotoLine() {}
-void TEditor::FindWordNext() {}
-void TEditor::FindWordPrev() {}
 void TEditor::FindInFiles() {}
 void TEditor::IncrementalSearch() {}
 void TEditor::AddMark() {}
