@@ -97,6 +97,8 @@ const TCommandDef Commands[] = {
     {"acVisibleView", "Visible", "View", "Show or hide the View toolbar", "", A, true},
     {"acVisibleHTML", "Visible", "HTML", "Show or hide the HTML toolbar", "", A, true},
     {"acVisibleBrowse", "Visible", "Browse", "Show or hide the Browse toolbar", "", A, true},
+    {"acVisibleSearch", "Visible", "Search Result", "Show or hide the Search Result panel", "", A, true},
+    {"acVisibleOutput", "Visible", "Console Output", "Show or hide the Console Output panel", "", A, true},
     {"acVisibleStatusBar", "Visible", "Status Bar", "Show or hide the status bar", "", A, true},
     {"acViewThemesMenu", "View", "Themes", "", "", A},
     {"acViewDefTheme", "View", "&Default", "Use the built-in colours and font", "", A},
@@ -125,6 +127,12 @@ const TCommandDef Commands[] = {
     // Favorites
     {"acFavMenu", "Favorites", "&Favorites", "", "", A, false, "emblem-favorite"},
     {"acFavClear", "Favorites", "&Clear", "Clear Favorites", "", O, false, "edit-clear"},
+
+    // Service
+    {"acServiceMenu", "Service", "Servi&ce", "", "", A},
+    {"acServiceRun", "Service", "&Run", "Run the file type's tool on the document", "F9", D, false,
+     "system-run"},
+    {"acServiceRunOptionsMenu", "Service", "&Options:", "Extra arguments for every run", "", D},
 
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},

@@ -50,6 +50,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createMenus();
     createToolbars();
     createFastSearch();
+    createPanels();
     setAcceptDrops(true);
     resize(1024, 720);
     ApplyInterfaceType();

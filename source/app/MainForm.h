@@ -83,6 +83,8 @@ public:
     Korvex::TAppXmlStorage *HistoryStorage() override;
     QMenu *PatternMenu() override;
     QMenu *EscapeMenu() override;
+    ISearchResults *SearchResults() override;
+    void RunTool(IEditor *editor, int line, int column) override;
 
     // Files named on a command line, this start's or a later one's: each is opened
     // (a name that does not exist yet as a new file) and shown at its place; with
@@ -143,6 +145,11 @@ private:
     void tabCloseRequested(int index);
     void showTabMenu(const QPoint &pos);
     void closeEditorWithoutQuery(IEditor *editor);
+    // MainPanels.cpp
+    void createPanels();
+    void createServiceMenu();
+    void hideOutputPanels();
+    bool executeOutputSaveDialog(QWidget *parent, QString &fileName, int &codepage);
     // MainCommands.cpp
     void createCommands();
     void bindFileCommands();

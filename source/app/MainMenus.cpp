@@ -112,7 +112,7 @@ void TfrmMain::createMenus()
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
     add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleBrowse",
-                     nullptr, "acVisibleStatusBar"});
+                     nullptr, "acVisibleSearch", "acVisibleOutput", nullptr, "acVisibleStatusBar"});
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
     add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewIncFont", "acViewDecFont",

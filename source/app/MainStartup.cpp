@@ -138,6 +138,7 @@ void TfrmMain::formDestroy()
     if (!Options)
         return;
     Folders::CreateDataFolder();
+    hideOutputPanels();
     SaveLayout();
     Options->SaveSettings(*FCom->asXML());
     for (TAppXmlStorage *storage : {FCom->asXML(), FCom->asMRU()}) {

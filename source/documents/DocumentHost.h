@@ -71,6 +71,14 @@ public:
     virtual QMenu *PatternMenu() { return nullptr; }
     virtual QMenu *EscapeMenu() { return nullptr; }
     virtual ISearchResults *SearchResults() { return nullptr; }
+    // Runs the current file type's tool on a saved document; line and column
+    // (1-based) are its caret. A host without a tool runner does nothing.
+    virtual void RunTool(IEditor *editor, int line, int column)
+    {
+        (void)editor;
+        (void)line;
+        (void)column;
+    }
 };
 
 // Set by the main window while it exists.

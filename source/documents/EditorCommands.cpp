@@ -6,6 +6,8 @@
 #include "documents/EditorControl.h"
 #include "documents/EditorForm.h"
 #include "documents/PromptService.h"
+#include "documents/SearchText.h"
+#include "settings/uOptions.h"
 #include "encodings/CyrillicLayout.h"
 #include "encodings/TextFile.h"
 #include "encodings/TextTransform.h"
@@ -231,6 +233,31 @@ bool TEditor::CanSave() const
 
 bool TEditor::CanPrint() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
+// The tool runs on the file as saved: unsaved changes are handled as Run.SaveAction
+// says, and an untitled document is saved first (cancelling that runs nothing).
+void TEditor::Run()
+{
+    if (Korvex::Options) {
+        switch (Korvex::Options->Run.SaveAction) {
+        case Korvex::TRunSaveAction::rsaNone:
+            break;
+        case Korvex::TRunSaveAction::rsaPrompt:
+            if (!AskSaveChanges())
+                return;
+            break;
+        case Korvex::TRunSaveAction::rsaNoPrompt:
+            if (IsModified() && !Save())
+                return;
+            break;
+        }
+    }
+    if (FFileName.isEmpty() && (!SaveAs() || FFileName.isEmpty()))
+        return;
+    TEditorControl *se = control();
+    if (DocumentHost)
+        DocumentHost->RunTool(this, se ? se->CaretLine() : 1, se ? se->CaretColumn() : 1);
+}
+
 // ---- commands whose subsystems are not part of the program yet: the main
 // window offers no menu entry for them, so these are never reached.
 
@@ -240,7 +267,6 @@ int TEditor::GetSuggestions(const QString &, QStringList &suggestions)
     suggestions.clear();
     return 0;
 }
-void TEditor::Run() {}
 void TEditor::GotoLine() {}
 void TEditor::FindInFiles() {}
 void TEditor::IncrementalSearch() {}

@@ -64,6 +64,17 @@ int charCount(QByteArrayView bytes)
     return n;
 }
 
+// A result line longer than this (bytes) is shown as an excerpt around its match.
+constexpr qsizetype MaxResultLine = 1024;
+
+// Steps back to the first byte of the character holding pos.
+qsizetype charStart(QByteArrayView text, qsizetype pos)
+{
+    while (pos > 0 && pos < text.size() && (uchar(text[pos]) & 0xC0) == 0x80)
+        --pos;
+    return pos;
+}
+
 qsizetype nextCharPosition(QByteArrayView text, qsizetype pos)
 {
     if (pos >= text.size())
@@ -290,19 +301,38 @@ int TEditor::findAllPass(TSearchMatcher &matcher, const TSearchScope &scope, boo
     int count = 0;
     qsizetype lineStart = -1;
     QString lineText;
+    // The column of the previous match: the next one on its line counts on from
+    // there, so many matches on one long line cost one pass over it.
+    qsizetype columnLine = -1, columnAt = 0;
+    int lastColumn = 0;
     const TSearchResult r = matcher.ScanAll(
         text,
         [&](const TSearchHit &hit) {
             ++count;
             if (!results)
                 return true;
-            if (hit.LineStart != lineStart) {
-                lineStart = hit.LineStart;
-                lineText = QString::fromUtf8(text.sliced(hit.LineStart, hit.LineEnd - hit.LineStart));
-            }
+            const int column = hit.LineStart == columnLine
+                ? lastColumn + charCount(text.sliced(columnAt, hit.Start - columnAt))
+                : se->ColumnFromPosition(hit.Start);
+            columnLine = hit.LineStart;
+            columnAt = hit.Start;
+            lastColumn = column;
             // Each match with its own length, in characters.
-            results->AddMatch(path, int(hit.Line) + 1, se->ColumnFromPosition(hit.Start),
-                              charCount(text.sliced(hit.Start, hit.Length)), lineText);
+            const int length = charCount(text.sliced(hit.Start, hit.Length));
+            if (hit.LineEnd - hit.LineStart <= MaxResultLine) {
+                if (hit.LineStart != lineStart) {
+                    lineStart = hit.LineStart;
+                    lineText = QString::fromUtf8(text.sliced(hit.LineStart, hit.LineEnd - hit.LineStart));
+                }
+                results->AddMatch(path, int(hit.Line) + 1, column, length, lineText);
+                return true;
+            }
+            // A huge line keeps only the stretch around its match.
+            const qsizetype from = charStart(text, std::max(hit.LineStart, hit.Start - MaxResultLine / 2));
+            const qsizetype to = charStart(text, std::min(hit.LineEnd, hit.Start + hit.Length + MaxResultLine / 2));
+            results->AddMatch(path, int(hit.Line) + 1, column, length,
+                              QString::fromUtf8(text.sliced(from, std::max(to, hit.Start + hit.Length) - from)),
+                              column - charCount(text.sliced(from, hit.Start - from)));
             return true;
         },
         scope.Start, scope.End);

@@ -15,7 +15,9 @@ public:
     virtual void ClearPage() = 0;
     virtual void SetPageCaption(const QString &caption) = 0;
     virtual void AddText(const QString &text) = 0;
-    // One match: line and column from 1, length in characters, the line's text.
-    virtual void AddMatch(const QString &fileName, int line, int column, int length, const QString &lineText) = 0;
+    // One match: line and column from 1, length in characters, and the line's
+    // text, or an excerpt of it that starts at column textColumn.
+    virtual void AddMatch(const QString &fileName, int line, int column, int length, const QString &text,
+                          int textColumn = 1) = 0;
     virtual void EndOutput() = 0;
 };

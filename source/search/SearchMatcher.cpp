@@ -27,6 +27,60 @@ bool InsideCrLf(QByteArrayView text, qsizetype pos)
     return pos > 0 && pos < text.size() && text[pos] == '\n' && text[pos - 1] == '\r';
 }
 
+// Finds the bytes a match needs (one value, or a letter in both cases). Each
+// value's last find is remembered, so a rare one is not looked for again over
+// the same stretch: walking a text candidate by candidate stays linear.
+class TRequiredBytes {
+public:
+    TRequiredBytes(QByteArrayView text, int a, int b) : FData(text.data()), FValues{a, b} {}
+
+    bool Any() const { return FValues[0] >= 0; }
+
+    // The first position in [pos, end) holding one of the values, or -1.
+    qsizetype Next(qsizetype pos, qsizetype end)
+    {
+        qsizetype best = -1;
+        for (int i = 0; i < 2 && FValues[i] >= 0; ++i) {
+            TAhead &c = FAhead[i];
+            if (!(c.From <= pos && pos <= c.At && c.End == end)) {
+                const void *hit = pos < end ? std::memchr(FData + pos, FValues[i], size_t(end - pos)) : nullptr;
+                c = {pos, hit ? static_cast<const char *>(hit) - FData : end, end};
+            }
+            if (c.At < end && (best < 0 || c.At < best))
+                best = c.At;
+        }
+        return best;
+    }
+
+    // The last position in [lo, hi) holding one of the values, or -1.
+    qsizetype Prev(qsizetype lo, qsizetype hi)
+    {
+        qsizetype best = -1;
+        for (int i = 0; i < 2 && FValues[i] >= 0; ++i) {
+            TBack &c = FBack[i];
+            if (!(c.At < hi && hi <= c.To && c.Lo == lo)) {
+                const void *hit = hi > lo ? memrchr(FData + lo, FValues[i], size_t(hi - lo)) : nullptr;
+                c = {hi, hit ? static_cast<const char *>(hit) - FData : lo - 1, lo};
+            }
+            if (c.At >= lo && c.At > best)
+                best = c.At;
+        }
+        return best;
+    }
+
+private:
+    struct TAhead {
+        qsizetype From = -1, At = -2, End = -1;
+    };
+    struct TBack {
+        qsizetype To = -1, At = 0, Lo = -1;
+    };
+    const char *FData;
+    int FValues[2];
+    TAhead FAhead[2];
+    TBack FBack[2];
+};
+
 } // namespace
 
 TSearchMatcher::TSearchMatcher(std::shared_ptr<const TSearchPattern> pattern)
@@ -154,18 +208,17 @@ TSearchMatcher::TRun TSearchMatcher::FirstInLines(QByteArrayView text, qsizetype
                                                   TSearchMatch &match)
 {
     TLineBreaks breaks(text);
-    const char *d = text.data();
     const qsizetype size = text.size();
-    const int required = FPattern->FRequiredByte;
-    const qsizetype candidatesEnd = required >= 0 ? breaks.LineEnd(to, size) : size;
+    TRequiredBytes required(text, FPattern->FRequiredByte, FPattern->FRequiredOtherCase);
+    const qsizetype candidatesEnd = required.Any() ? breaks.LineEnd(to, size) : size;
     qsizetype pos = breaks.LineStart(from, 0);
     for (;;) {
         qsizetype lineStart = pos;
-        if (required >= 0) {
-            const void *hit = pos < candidatesEnd ? std::memchr(d + pos, required, size_t(candidatesEnd - pos)) : nullptr;
-            if (!hit)
+        if (required.Any()) {
+            const qsizetype hit = required.Next(pos, candidatesEnd);
+            if (hit < 0)
                 return TRun::NoMatch;
-            lineStart = breaks.LineStart(static_cast<const char *>(hit) - d, pos);
+            lineStart = breaks.LineStart(hit, pos);
             if (lineStart > to)
                 return TRun::NoMatch;
         }
@@ -235,16 +288,14 @@ TSearchResult TSearchMatcher::FindBackward(QByteArrayView text, qsizetype before
             hi = end = chunkStart;
         }
     }
-    const char *d = text.data();
-    const int required = FPattern->FRequiredByte;
+    TRequiredBytes required(text, FPattern->FRequiredByte, FPattern->FRequiredOtherCase);
     qsizetype bound = breaks.LineEnd(hi, size);
     for (;;) {
         qsizetype lineStart, lineEnd;
-        if (required >= 0) {
-            const void *hit = bound > lo ? memrchr(d + lo, required, size_t(bound - lo)) : nullptr;
-            if (!hit)
+        if (required.Any()) {
+            const qsizetype at = required.Prev(lo, bound);
+            if (at < 0)
                 return TSearchResult::NotFound;
-            const qsizetype at = static_cast<const char *>(hit) - d;
             lineStart = breaks.LineStart(at, lo);
             lineEnd = breaks.LineEnd(at, size);
         } else {
@@ -303,17 +354,16 @@ TSearchResult TSearchMatcher::ScanAll(QByteArrayView text, const THitFunction &o
         return any ? TSearchResult::Found : TSearchResult::NotFound;
     }
 
-    const char *d = text.data();
-    const int required = FPattern->FRequiredByte;
-    const qsizetype candidatesEnd = required >= 0 ? breaks.LineEnd(to, size) : size;
+    TRequiredBytes required(text, FPattern->FRequiredByte, FPattern->FRequiredOtherCase);
+    const qsizetype candidatesEnd = required.Any() ? breaks.LineEnd(to, size) : size;
     qsizetype pos = counted;
     for (;;) {
         qsizetype lineStart = pos;
-        if (required >= 0) {
-            const void *hit = pos < candidatesEnd ? std::memchr(d + pos, required, size_t(candidatesEnd - pos)) : nullptr;
-            if (!hit)
+        if (required.Any()) {
+            const qsizetype hit = required.Next(pos, candidatesEnd);
+            if (hit < 0)
                 break;
-            lineStart = breaks.LineStart(static_cast<const char *>(hit) - d, pos);
+            lineStart = breaks.LineStart(hit, pos);
             if (lineStart > to)
                 break;
             line += breaks.CountBreaks(counted, lineStart);

@@ -64,6 +64,8 @@ private:
     QByteArray FLiteral;
     // A byte that every line holding a match contains (-1: none known).
     int FRequiredByte = -1;
+    // Its other case, when matching ignores case (-1: none).
+    int FRequiredOtherCase = -1;
 };
 
 } // namespace Korvex

@@ -1,5 +1,7 @@
 #include "app/CommandModule.h"
 #include "app/MainForm.h"
+#include "tools/OutputForm.h"
+#include "tools/SearchForm.h"
 #include "app/QNToolTipManager.h"
 #include "app/RecentList.h"
 #include "app/TextFileDialog.h"
@@ -208,8 +210,36 @@ private slots:
         TfrmMain window;
         std::unique_ptr<QMenu> popup(window.createPopupMenu());
         QCOMPARE(captions(popup.get()),
-                 QStringList({"Standart", "Edit", "View", "HTML", "Browse", "-", "Status Bar"}));
+                 QStringList({"Standart", "Edit", "View", "HTML", "Browse", "-", "Search Result", "Console Output",
+                              "-", "Status Bar"}));
         QVERIFY(popup->actions().first()->isChecked());
+    }
+
+    // The two output panels start hidden; their windows are made on the first show.
+    void outputPanelsFollowTheirCommands()
+    {
+        TfrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char *name : {"acVisibleOutput", "acVisibleSearch"}) {
+            QAction *command = window.Command(QString::fromLatin1(name));
+            auto *panel = window.findChild<QDockWidget *>(name == QByteArray("acVisibleOutput")
+                                                              ? QStringLiteral("TfrmOutput")
+                                                              : QStringLiteral("TfrmSearch"));
+            QVERIFY(panel);
+            window.UpdateCommands();
+            QVERIFY(!panel->isVisible());
+            QVERIFY(!command->isChecked());
+            QVERIFY(!panel->widget());
+            command->trigger();
+            QVERIFY(panel->isVisible());
+            QVERIFY(panel->widget());
+            window.UpdateCommands();
+            QVERIFY(command->isChecked());
+            command->trigger();
+            QVERIFY(!panel->isVisible());
+        }
+        QVERIFY(frmOutput && frmSearch);
     }
 
     void placementAndLayoutRoundTrip()

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // The search-result panel's page as lines of text: "text" lines as they are,
-// matches as "file:line:column:length:line text".
+// matches as "file:line:column:length:line text", an excerpt with its column.
 struct TRecordedResults final : ISearchResults {
     void ShowPanel() override { Shown = true; }
     bool PageHasLines() const override { return !Lines.isEmpty(); }
@@ -21,9 +21,12 @@ struct TRecordedResults final : ISearchResults {
     void ClearPage() override { Lines.clear(); }
     void SetPageCaption(const QString &caption) override { Caption = caption; }
     void AddText(const QString &text) override { Lines << text; }
-    void AddMatch(const QString &fileName, int line, int column, int length, const QString &lineText) override
+    void AddMatch(const QString &fileName, int line, int column, int length, const QString &text,
+                  int textColumn) override
     {
-        Lines << QStringLiteral("%1:%2:%3:%4:%5").arg(fileName).arg(line).arg(column).arg(length).arg(lineText);
+        Lines << QStringLiteral("%1:%2:%3:%4:%5").arg(fileName).arg(line).arg(column).arg(length).arg(text);
+        if (textColumn != 1)
+            Lines.last() += QStringLiteral(" (from column %1)").arg(textColumn);
     }
     void EndOutput() override { ++Ends; }
 

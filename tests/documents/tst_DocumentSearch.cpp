@@ -325,6 +325,22 @@ private slots:
         QCOMPARE(FHost->Results.Lines.last(), QStringLiteral("Finded 2 occurences of \"fo*\"."));
     }
 
+    void findAllKeepsAnExcerptOfALongLine()
+    {
+        open(QByteArray(2000, 'x') + QStringLiteral("ж fo fo").toUtf8() + QByteArray(2000, 'y'));
+        LastSearchText = QStringLiteral("fo");
+        FindAllMode = true;
+        active()->DoSearchReplace(false, true, false, true);
+        QCOMPARE(FHost->Results.Lines.size(), 3);
+        // Columns count on along the line; the excerpt starts 512 bytes before its match.
+        const QString first = FHost->Results.Lines[0], second = FHost->Results.Lines[1];
+        QVERIFY2(first.contains(QLatin1String(":1:2003:2:")) && first.endsWith(QLatin1String("(from column 1492)")),
+                 qPrintable(first.right(60)));
+        QVERIFY2(second.contains(QLatin1String(":1:2006:2:")) && second.endsWith(QLatin1String("(from column 1495)")),
+                 qPrintable(second.right(60)));
+        QVERIFY(first.size() < 1200);
+    }
+
     void quickFindFromCaretWithoutWrap()
     {
         open("Abc xabc");
