@@ -133,6 +133,9 @@ const TCommandDef Commands[] = {
     {"acServiceRun", "Service", "&Run", "Run the file type's tool on the document", "F9", D, false,
      "system-run"},
     {"acServiceRunOptionsMenu", "Service", "&Options:", "Extra arguments for every run", "", D},
+    {"acServiceEncrypt", "Service", "&Encrypt...", "Encrypt or decrypt text with a password", "F6", E, false,
+     "security-high"},
+    {"acVisibleService", "Visible", "Service", "Show or hide the Service toolbar", "", A, true},
 
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},

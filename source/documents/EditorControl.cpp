@@ -371,14 +371,14 @@ bool TEditorControl::ConvertLineBreaks(int scintillaEolMode)
     return true;
 }
 
-void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOTOPOS, long(bytePos)); }
-
-void TEditorControl::SetSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
-
-void TEditorControl::SetSelectionPositions(qsizetype anchor, qsizetype caret)
+void TEditorControl::SetSelectionRange(qsizetype anchor, qsizetype caret)
 {
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), long(caret));
 }
+
+void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOTOPOS, long(bytePos)); }
+
+void TEditorControl::SetSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
 
 qsizetype TEditorControl::AnchorPosition() const
 {

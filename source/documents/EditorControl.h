@@ -67,9 +67,9 @@ public:
     // Turns every line break into the style (SC_EOL_*) as one undo step.
     bool ConvertLineBreaks(int scintillaEolMode);
     void SetCaretPosition(qsizetype bytePos);
-    // Search support. Selects from anchor to caret (byte positions) and scrolls
-    // the caret into view.
-    void SetSelectionPositions(qsizetype anchor, qsizetype caret);
+    // Selects from anchor to caret (byte positions) and scrolls the caret into view.
+    void SetSelectionRange(qsizetype anchor, qsizetype caret);
+    // Search support.
     qsizetype AnchorPosition() const;
     // One replacement of a span of the text as it stands before any of a batch.
     struct TSpanEdit {

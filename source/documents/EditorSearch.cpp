@@ -241,13 +241,13 @@ bool TEditor::DoSearchReplace(bool replace, bool prompt, bool backwards, bool fr
         if (prompt && !findAll)
             notify(Tr("Text \"%1\" not found.").arg(LastSearchText));
         const qsizetype at = backwards ? selStart : selEnd;
-        se->SetSelectionPositions(at, at);
+        se->SetSelectionRange(at, at);
     }
 
     // 6. Passes over every occurrence leave the view as it was.
     const bool restore = findAll || (replace && ReplaceAllMode);
     if (restore) {
-        se->SetSelectionPositions(anchor, caret);
+        se->SetSelectionRange(anchor, caret);
         se->setFirstVisibleLine(topLine);
     }
     if (findAll) {
@@ -285,9 +285,9 @@ int TEditor::findPass(TSearchMatcher &matcher, const TSearchScope &scope, bool *
     if (r == TSearchResult::NotFound)
         return 0;
     if (scope.Backwards)
-        se->SetSelectionPositions(m.End(), m.Start);
+        se->SetSelectionRange(m.End(), m.Start);
     else
-        se->SetSelectionPositions(m.Start, m.End());
+        se->SetSelectionRange(m.Start, m.End());
     se->ensureCursorVisible();
     return 1;
 }
@@ -384,9 +384,9 @@ int TEditor::replacePass(TSearchMatcher &matcher, const TSearchScope &scope, con
         }
         ++reached;
         if (scope.Backwards)
-            se->SetSelectionPositions(m.End(), m.Start);
+            se->SetSelectionRange(m.End(), m.Start);
         else
-            se->SetSelectionPositions(m.Start, m.End());
+            se->SetSelectionRange(m.Start, m.End());
         se->ensureCursorVisible();
         se->setUpdatesEnabled(true);
         const int answer = askReplace(confirm, m.Start);
@@ -403,7 +403,7 @@ int TEditor::replacePass(TSearchMatcher &matcher, const TSearchScope &scope, con
                 rangeEnd += with.size() - m.Length;
             }
             after = m.Start + with.size();
-            se->SetSelectionPositions(after, after);
+            se->SetSelectionRange(after, after);
             if (answer == TdlgConfReplace::ResultYesToAll)
                 ReplaceAllMode = true;
         }
@@ -564,7 +564,7 @@ void TEditor::findAgain(bool backwards)
     const qsizetype selStart = se->SelectionStartPosition(), selEnd = se->SelectionEndPosition();
     if (selStart != selEnd) {
         const qsizetype at = backwards ? selStart : selEnd;
-        se->SetSelectionPositions(at, at);
+        se->SetSelectionRange(at, at);
     }
     SearchSelectedOnly = false;
     if (FindAllMode && DocumentHost && DocumentHost->SearchResults())
@@ -578,7 +578,7 @@ bool TEditor::QuickFind()
     if (!se || LastSearchText.isEmpty())
         return false;
     const qsizetype start = se->SelectionStartPosition();
-    se->SetSelectionPositions(start, start);
+    se->SetSelectionRange(start, start);
     Korvex::TSearchPatternOptions options; // plain, any case, no whole words
     const auto pattern = TSearchPattern::Compile(LastSearchText, options);
     if (!pattern)
@@ -587,7 +587,7 @@ bool TEditor::QuickFind()
     TSearchMatch m;
     if (matcher.FindForward(se->Utf8View(), start, m) != TSearchResult::Found)
         return false;
-    se->SetSelectionPositions(m.Start, m.End());
+    se->SetSelectionRange(m.Start, m.End());
     se->ensureCursorVisible();
     return true;
 }
@@ -602,7 +602,7 @@ void TEditor::findWord(bool backwards)
     if (!se)
         return;
     const qsizetype caret = se->SelectionStartPosition();
-    se->SetSelectionPositions(caret, caret);
+    se->SetSelectionRange(caret, caret);
     const QByteArrayView text = se->Utf8View();
     // Forwards the word under the caret itself is not found again.
     const qsizetype from = backwards ? caret : std::min(nextCharPosition(text, caret), text.size());
@@ -620,10 +620,10 @@ void TEditor::findWord(bool backwards)
     }
     if (r != TSearchResult::Found) {
         QApplication::beep();
-        se->SetSelectionPositions(caret, caret);
+        se->SetSelectionRange(caret, caret);
         return;
     }
-    se->SetSelectionPositions(m.Start, m.End());
+    se->SetSelectionRange(m.Start, m.End());
     se->ensureCursorVisible();
 }
 
@@ -675,6 +675,6 @@ void TEditor::GotoMatchingToken()
         found = search.Find(line, previousCharPosition(se->Utf8View(), caret));
     if (found < 0)
         return;
-    se->SetSelectionPositions(found, found);
+    se->SetSelectionRange(found, found);
     se->ensureCursorVisible();
 }

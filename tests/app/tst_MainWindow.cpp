@@ -210,8 +210,8 @@ private slots:
         TfrmMain window;
         std::unique_ptr<QMenu> popup(window.createPopupMenu());
         QCOMPARE(captions(popup.get()),
-                 QStringList({"Standart", "Edit", "View", "HTML", "Browse", "-", "Search Result", "Console Output",
-                              "-", "Status Bar"}));
+                 QStringList({"Standart", "Edit", "View", "HTML", "Service", "Browse", "-", "Search Result",
+                              "Console Output", "-", "Status Bar"}));
         QVERIFY(popup->actions().first()->isChecked());
     }
 

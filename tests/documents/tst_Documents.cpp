@@ -726,6 +726,98 @@ private slots:
         }
     }
 
+    // Encryption round trips on the document: each line alone, or the whole text
+    // as a block; a wrong password changes nothing; each pass is one undo step.
+    void encryptionRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("block");
+        QTest::newRow("lines, LF, final break") << QByteArray("one\n\nтри\n") << false;
+        QTest::newRow("lines, CR LF, no final break") << QByteArray("one\r\n\r\nтри") << false;
+        QTest::newRow("block, LF") << QByteArray("one\ntwo\n") << true;
+        QTest::newRow("block, CR") << QByteArray("one\rtwo") << true;
+    }
+    void encryptionRoundTrip()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, block);
+        WriteFile(path("e.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("e.txt"), Korvex::ChosenCodepage(65001), false));
+        TEditorControl *se = control(ActiveEditor);
+        Korvex::TCryptRequest request;
+        request.Method = Korvex::TCipherMethod::Rijndael;
+        request.Password = "пароль";
+        QVERIFY(active()->RunCrypt(request, true, block));
+        const QByteArray encrypted = se->Utf8View().toByteArray();
+        QVERIFY(encrypted != content);
+        // Lines keep their breaks, an empty line stays empty; a block is one
+        // line of Base64, its breaks inside the message.
+        if (block)
+            QVERIFY(!encrypted.contains('\n') && !encrypted.contains('\r'));
+        else
+            QCOMPARE(encrypted.count('\n'), content.count('\n'));
+        if (!block && content.contains("\n\n"))
+            QVERIFY(encrypted.contains("\n\n"));
+
+        request.Password = "wrong";
+        se->SetCaretPosition(0);
+        QVERIFY(!active()->RunCrypt(request, false, block));
+        QCOMPARE(se->Utf8View().toByteArray(), encrypted);
+        QVERIFY(!FHost->Notifications.isEmpty());
+        QVERIFY(FHost->Notifications.last().contains("line 1"));
+
+        request.Password = "пароль";
+        se->SetCaretPosition(0);
+        QVERIFY(active()->RunCrypt(request, false, block));
+        QCOMPARE(se->Utf8View().toByteArray(), content);
+        active()->Undo();
+        QCOMPARE(se->Utf8View().toByteArray(), encrypted);
+        active()->Undo();
+        QCOMPARE(se->Utf8View().toByteArray(), content);
+    }
+
+    // Sorting takes whole lines; a final break stays at the end and is no line.
+    void sortLinesKeepsFinalBreak_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QByteArray>("sorted");
+        QTest::newRow("whole text ending in a break") << QByteArray("b\nc\na\n") << 0 << 0 << QByteArray("a\nb\nc\n");
+        QTest::newRow("whole text, CR LF, no final break")
+            << QByteArray("b\r\nc\r\na") << 0 << 0 << QByteArray("a\r\nb\r\nc");
+        QTest::newRow("selection ending at a line start takes that line")
+            << QByteArray("z\ny\nx\nw\n") << 2 << 4 << QByteArray("z\nx\ny\nw\n");
+        QTest::newRow("selection inside lines") << QByteArray("d\nc\nb\na") << 3 << 5 << QByteArray("d\nb\nc\na");
+    }
+    void sortLinesKeepsFinalBreak()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        WriteFile(path("s.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("s.txt"), Korvex::ChosenCodepage(65001), false));
+        TEditorControl *se = control(ActiveEditor);
+        se->SetSelectionRange(from, to);
+        active()->SortLines(Korvex::TSortSettings());
+        QTEST(se->Utf8View().toByteArray(), "sorted");
+        active()->Undo();
+        QCOMPARE(se->Utf8View().toByteArray(), content);
+    }
+
+    void convertNumbersSelectsResult()
+    {
+        WriteFile(path("n.txt"), "x 255, 16 y");
+        QVERIFY(EditorManager->OpenFile(path("n.txt"), Korvex::ChosenCodepage(65001), false));
+        TEditorControl *se = control(ActiveEditor);
+        se->SetSelectionRange(2, 9);
+        QVERIFY(active()->CanConvertDecimal());
+        QVERIFY(!active()->CanConvertBinary());
+        active()->ConvertNumbers(Korvex::nbHex << 16 | Korvex::nbDecimal);
+        QCOMPARE(se->Utf8View().toByteArray(), QByteArray("x FF, 10 y"));
+        QCOMPARE(se->selectedText(), QString("FF, 10"));
+    }
+
     void unrepresentableCharactersAsk()
     {
         WriteFile(path("w.txt"), "abc");
