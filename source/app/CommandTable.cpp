@@ -106,8 +106,16 @@ const TCommandDef Commands[] = {
 
     // Search
     {"acSearchMenu", "Search", "&Search", "", "", A},
+    {"acSearcFirst", "Search", "&Find...", "Find text in the document", "Ctrl+F", D, false, "edit-find"},
+    {"acSearchReplace", "Search", "&Replace...", "Replace text in the document", "Ctrl+R", E, false,
+     "edit-find-replace"},
+    {"acSearchNext", "Search", "Find &Next", "Find the next occurrence", "F3", D, false, "go-down-search"},
+    {"acSearchPrev", "Search", "Find &Prev", "Find the previous occurrence", "Ctrl+F3", D, false, "go-up-search"},
     {"acSearchIncremental", "Search", "Incremental Search", "Search while typing", "Ctrl+Shift+F", D, false,
      "edit-find"},
+    {"acSearchFastNext", "Search", "Fast Search Next", "Find the word at the caret further on", "Ctrl+Alt+Down", D},
+    {"acSearchFastPrev", "Search", "Fast Search Previos", "Find the word at the caret further back", "Ctrl+Alt+Up",
+     D},
     {"acSearchGoto", "Search", "&Goto...", "Go to a line, column or character", "Ctrl+G", D},
     {"acSearchGotoMatchToken", "Search", "Goto Match Token", "Go to the matching bracket", "Ctrl+Alt+Right", N},
     {"acSearchFindInFiles", "Search", "Find in Files...", "Search for a text in many files", "Alt+F7", A},

@@ -347,6 +347,32 @@ void TfrmMain::bindViewCommands()
         if (ActiveEditor)
             ActiveSearchCommands->GotoLine();
     });
+    c->SetExecute("acSearcFirst", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->Find();
+    });
+    c->SetExecute("acSearchReplace", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->Replace();
+    });
+    c->SetUpdate("acSearchNext", [](QAction *a) { a->setEnabled(ActiveEditor && ActiveSearchCommands->CanFindNext()); });
+    c->SetExecute("acSearchNext", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->FindNext();
+    });
+    c->SetUpdate("acSearchPrev", [](QAction *a) { a->setEnabled(ActiveEditor && ActiveSearchCommands->CanFindPrev()); });
+    c->SetExecute("acSearchPrev", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->FindPrev();
+    });
+    c->SetExecute("acSearchFastNext", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->FindWordNext();
+    });
+    c->SetExecute("acSearchFastPrev", [](QAction *) {
+        if (ActiveEditor)
+            ActiveSearchCommands->FindWordPrev();
+    });
     c->SetExecute("acSearchGotoMatchToken", [](QAction *) {
         if (ActiveEditor)
             ActiveSearchCommands->GotoMatchingToken();

@@ -80,6 +80,10 @@ public:
     bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) override;
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
     bool ExecuteColorDialog(QColor &color) override;
+    Korvex::TAppXmlStorage *HistoryStorage() override;
+    QMenu *PatternMenu() override;
+    QMenu *EscapeMenu() override;
+    ISearchResults *SearchResults() override;
     void RunTool(IEditor *editor, int line, int column) override;
     bool ExecuteAnyFileDialog(bool save, QString &fileName) override;
     bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value) override;

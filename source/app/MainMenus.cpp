@@ -117,7 +117,9 @@ void TfrmMain::createMenus()
     add(edit, {"acEditInsertFromFile"});
 
     add(commandMenu(nullptr, "acSearchMenu"),
-        {"acSearchIncremental", nullptr, "acSearchGoto", "acSearchGotoMatchToken", nullptr, "acSearchFindInFiles"});
+        {"acSearcFirst", "acSearchReplace", "acSearchNext", "acSearchPrev", nullptr, "acSearchIncremental",
+         "acSearchFastNext", "acSearchFastPrev", nullptr, "acSearchGoto", "acSearchGotoMatchToken", nullptr,
+         "acSearchFindInFiles"});
 
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
@@ -211,6 +213,9 @@ void TfrmMain::createToolbars()
     for (const char *name : {"acEditCut", "acEditCopy", "acEditPaste"})
         tbStandart->addAction(Command(QString::fromLatin1(name)));
     tbStandart->addSeparator();
+    tbStandart->addAction(Command("acSearcFirst"));
+    tbStandart->addAction(Command("acSearchNext"));
+    tbStandart->addSeparator();
     tbStandart->addAction(Command("acViewAsText"));
     tbStandart->addAction(Command("acViewAsHTML"));
     tbStandart->addSeparator();
@@ -271,6 +276,8 @@ void TfrmMain::createFastSearch()
     });
     edFastSearch->setPlaceholderText(tr("Find"));
     tbFastSearch->addWidget(edFastSearch);
+    tbFastSearch->addAction(Command("acSearchPrev"));
+    tbFastSearch->addAction(Command("acSearchNext"));
     connect(edFastSearch, &QLineEdit::textEdited, this, &TfrmMain::fastSearchEdited);
     addToolBar(Qt::BottomToolBarArea, tbFastSearch);
     addToolBar(Qt::BottomToolBarArea, tbBrowse);
@@ -284,6 +291,12 @@ void TfrmMain::ShowFastSearch()
     edFastSearch->setFocus(Qt::ShortcutFocusReason);
     edFastSearch->selectAll();
 }
+
+Korvex::TAppXmlStorage *TfrmMain::HistoryStorage() { return FCom ? FCom->asMRU() : nullptr; }
+
+QMenu *TfrmMain::PatternMenu() { return FCom ? FCom->popRegExp : nullptr; }
+
+QMenu *TfrmMain::EscapeMenu() { return FCom ? FCom->popControlChars : nullptr; }
 
 bool TfrmMain::FastSearchNotFound() const
 {

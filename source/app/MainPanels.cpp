@@ -3,11 +3,14 @@
 #include "app/Actions.h"
 #include "app/CommandModule.h"
 #include "app/TextFileDialog.h"
+#include "documents/SearchResults.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/Codepage.h"
 #include "platform/Tr.h"
 #include "filetypes/FileTypeModule.h"
 #include "tools/OutputForm.h"
+#include "tools/OutputTreeModel.h"
+#include "tools/QNVirtualOutputTree.h"
 #include "tools/QNVisibleAction.h"
 #include "tools/SearchForm.h"
 #include "tools/ToolPanel.h"
@@ -19,6 +22,42 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QWidgetAction>
+
+namespace {
+
+// Find All of a document writes to the search-result window, made on first use.
+class TSearchResultsPage final : public ISearchResults {
+public:
+    void ShowPanel() override { ::SearchResults(true); }
+    bool PageHasLines() const override
+    {
+        const TQNVirtualOutputTree *tree = ::SearchResults(false)->CurrentTree();
+        return tree && !tree->Lines()->IsEmpty();
+    }
+    void NewPage(const QString &caption) override { ::SearchResults(false)->NewPage(caption); }
+    void ClearPage() override
+    {
+        TfrmSearch *form = ::SearchResults(false);
+        form->SetGroupByFileMode(false);
+        form->ClearPage();
+    }
+    void SetPageCaption(const QString &caption) override { ::SearchResults(false)->SetPageCaption(caption); }
+    void AddText(const QString &text) override { ::SearchResults(false)->AddText(text); }
+    void AddMatch(const QString &fileName, int line, int column, int length, const QString &text,
+                  int textColumn) override
+    {
+        ::SearchResults(false)->AddMatch(fileName, text, length, column, line, textColumn);
+    }
+    void EndOutput() override { ::SearchResults(false)->EndOutput(); }
+};
+
+} // namespace
+
+ISearchResults *TfrmMain::SearchResults()
+{
+    static TSearchResultsPage page;
+    return &page;
+}
 
 // The console-output and search-result panels, docked at the bottom, each made
 // on its first show and shown and hidden by its command.

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+class ISearchResults;
 class QMdiArea;
+class QMenu;
 class QsciScintilla;
 
 // Where the go-to dialog starts: the document's sizes and the caret, in lines,
@@ -22,6 +24,9 @@ struct TGotoRequest {
 };
 // What the user asked to go to.
 enum class TGotoKind { gkLine = 0, gkColumn = 1, gkChar = 2 };
+namespace Korvex {
+class TAppXmlStorage;
+}
 
 // What a document needs from the window that frames it: the document area, tabs,
 // status bar, notification balloon, title, untitled numbers and the file dialogs.
@@ -72,6 +77,13 @@ public:
         (void)color;
         return false;
     }
+
+    // Search: the store of the dialogs' histories (mru.xml), the pattern and
+    // escape-sequence menus of the dialogs, and the search-result panel.
+    virtual Korvex::TAppXmlStorage *HistoryStorage() { return nullptr; }
+    virtual QMenu *PatternMenu() { return nullptr; }
+    virtual QMenu *EscapeMenu() { return nullptr; }
+    virtual ISearchResults *SearchResults() { return nullptr; }
     // Runs the current file type's tool on a saved document; line and column
     // (1-based) are its caret. A host without a tool runner does nothing.
     virtual void RunTool(IEditor *editor, int line, int column)

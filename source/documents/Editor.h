@@ -6,6 +6,7 @@
 #include "services/TextTools.h"
 
 #include <QPoint>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -20,8 +21,14 @@ enum class TCommentMode;
 }
 
 class TEditorControl;
+class TdlgConfReplace;
 class TfrmEditor;
 struct THistoryMarkItem;
+
+namespace Korvex {
+class TSearchMatcher;
+struct TMatchToken;
+} // namespace Korvex
 
 // One open document: its file, code page, line breaks, view and read modes, and
 // the operations that load, save, activate and close it. Lives as long as
@@ -211,7 +218,31 @@ public:
     void MouseOverText(const QPoint &pos);
     bool ClickOnText(const QPoint &pos, Qt::KeyboardModifiers modifiers);
 
+    // The one search pass of the dialogs and repeat commands: the whole
+    // document or the selection, from the caret (wrapping once when nothing is
+    // reached) or from an end. Returns whether anything was found.
+    bool DoSearchReplace(bool replace, bool prompt, bool backwards, bool fromCaret);
+
 private:
+    // Where a pass looks: [Start, End), beginning at From.
+    struct TSearchScope {
+        qsizetype Start = 0, End = 0, From = 0;
+        bool Backwards = false;
+        bool Wrap = false;
+    };
+    void runSearchDialog(bool replace);
+    void findAgain(bool backwards);
+    void findWord(bool backwards);
+    int findPass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, bool *failed);
+    int findAllPass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, bool *failed);
+    int replacePass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, const QByteArray &replacement,
+                    bool *failed);
+    int replaceAllIn(Korvex::TSearchMatcher &matcher, qsizetype from, qsizetype to, const QByteArray &replacement,
+                     bool *failed);
+    int askReplace(std::unique_ptr<TdlgConfReplace> &dialog, qsizetype matchStart);
+    void reportSearchError(const Korvex::TSearchMatcher &matcher);
+    QList<Korvex::TMatchToken> lineTokens(int line);
+
     TEditorControl *control() const;
     void deletePreviewFile();
     void refreshIcon();

@@ -22,31 +22,7 @@
 
 #include <climits>
 
-// ---- search
-
-bool TEditor::CanFindNext() const { return !LastSearchText.isEmpty(); }
-
-bool TEditor::CanFindPrev() const { return !LastSearchText.isEmpty(); }
-
-bool TEditor::QuickFind()
-{
-    TEditorControl *se = control();
-    if (!se || LastSearchText.isEmpty())
-        return false;
-    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    se->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    if (lineFrom < 0)
-        se->getCursorPosition(&lineFrom, &indexFrom);
-    se->setCursorPosition(lineFrom, indexFrom);
-    // Plain text, ignoring case, forwards, no wrap.
-    return se->findFirst(LastSearchText, false, false, false, false, true, lineFrom, indexFrom, true);
-}
-
-void TEditor::GotoMatchingToken()
-{
-    if (control())
-        control()->moveToMatchingBrace();
-}
+// ---- search (the rest lives in EditorSearch.cpp)
 
 void TEditor::SelectToMatchingToken()
 {
@@ -284,12 +260,6 @@ int TEditor::GetSuggestions(const QString &, QStringList &suggestions)
     suggestions.clear();
     return 0;
 }
-void TEditor::Find() {}
-void TEditor::FindNext() {}
-void TEditor::FindPrev() {}
-void TEditor::Replace() {}
-void TEditor::FindWordNext() {}
-void TEditor::FindWordPrev() {}
 void TEditor::FindInFiles()
 {
     if (FindInFilesCommand)

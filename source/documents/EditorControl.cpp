@@ -2,6 +2,7 @@
 
 #include "filetypes/FileTypeModule.h"
 #include "filetypes/QNEditorHighlighting.h"
+#include <Qsci/qscilexer.h>
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
@@ -407,6 +408,55 @@ void TEditorControl::SetSelectionRange(qsizetype anchor, qsizetype caret)
 void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOTOPOS, long(bytePos)); }
 
 void TEditorControl::SetSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
+
+qsizetype TEditorControl::AnchorPosition() const
+{
+    return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETANCHOR);
+}
+
+void TEditorControl::ReplaceSpans(const QList<TSpanEdit> &edits)
+{
+    if (edits.isEmpty())
+        return;
+    const bool wasReadOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    qsizetype shift = 0;
+    for (const TSpanEdit &edit : edits) {
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(edit.Start + shift), long(edit.End + shift));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(edit.Text.size()),
+                      edit.Text.isEmpty() ? "" : edit.Text.constData());
+        shift += edit.Text.size() - (edit.End - edit.Start);
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+    setReadOnly(wasReadOnly);
+}
+
+QRect TEditorControl::PositionRect(qsizetype bytePos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const int x = int(self->SendScintilla(SCI_POINTXFROMPOSITION, 0UL, long(bytePos)));
+    const int y = int(self->SendScintilla(SCI_POINTYFROMPOSITION, 0UL, long(bytePos)));
+    const long line = self->SendScintilla(SCI_LINEFROMPOSITION, long(bytePos));
+    const int height = int(self->SendScintilla(SCI_TEXTHEIGHT, line));
+    const QPoint origin = viewport()->mapTo(self, QPoint(0, 0));
+    return QRect(origin.x() + x, origin.y() + y, 1, height);
+}
+
+int TEditorControl::StyleAt(qsizetype bytePos)
+{
+    // Whole lines: a lexer stopped inside a word styles its start as something else.
+    if (SendScintilla(SCI_GETENDSTYLED) <= bytePos) {
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, long(bytePos));
+        SendScintilla(SCI_COLOURISE, 0L, SendScintilla(SCI_POSITIONFROMLINE, line + 1));
+    }
+    return int(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(bytePos)));
+}
+
+bool TEditorControl::IsKeywordStyle(int style) const
+{
+    return lexer() && lexer()->description(style).contains(QLatin1String("keyword"), Qt::CaseInsensitive);
+}
 
 int TEditorControl::LineEndIndex(int line) const
 {

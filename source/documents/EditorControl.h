@@ -72,6 +72,25 @@ public:
     void SetCaretPosition(qsizetype bytePos);
     // Selects from anchor to caret (byte positions) and scrolls the caret into view.
     void SetSelectionRange(qsizetype anchor, qsizetype caret);
+    // Search support.
+    qsizetype AnchorPosition() const;
+    // One replacement of a span of the text as it stands before any of a batch.
+    struct TSpanEdit {
+        qsizetype Start = 0;
+        qsizetype End = 0;
+        QByteArray Text;
+    };
+    // Replaces sorted, non-overlapping spans front to back as one undo step, so
+    // the gap moves once through the text and marks on lines between the spans
+    // stay where they are.
+    void ReplaceSpans(const QList<TSpanEdit> &edits);
+    // Where the character at a byte position is drawn, in widget coordinates:
+    // its left edge and the top and bottom of its line.
+    QRect PositionRect(qsizetype bytePos) const;
+    // The highlighter's style of the byte at a position, styling the text up
+    // to there first; whether a style is one of the highlighter's keyword styles.
+    int StyleAt(qsizetype bytePos);
+    bool IsKeywordStyle(int style) const;
     void SetSavePoint();
     // Character index of the end of a 0-based line, before its line break.
     int LineEndIndex(int line) const;

@@ -58,6 +58,60 @@ bool InsideCrLf(QByteArrayView text, qsizetype pos)
     return pos > 0 && pos < text.size() && text[pos] == '\n' && text[pos - 1] == '\r';
 }
 
+// Finds the bytes a match needs (one value, or a letter in both cases). Each
+// value's last find is remembered, so a rare one is not looked for again over
+// the same stretch: walking a text candidate by candidate stays linear.
+class TRequiredBytes {
+public:
+    TRequiredBytes(QByteArrayView text, int a, int b) : FData(text.data()), FValues{a, b} {}
+
+    bool Any() const { return FValues[0] >= 0; }
+
+    // The first position in [pos, end) holding one of the values, or -1.
+    qsizetype Next(qsizetype pos, qsizetype end)
+    {
+        qsizetype best = -1;
+        for (int i = 0; i < 2 && FValues[i] >= 0; ++i) {
+            TAhead &c = FAhead[i];
+            if (!(c.From <= pos && pos <= c.At && c.End == end)) {
+                const void *hit = pos < end ? std::memchr(FData + pos, FValues[i], size_t(end - pos)) : nullptr;
+                c = {pos, hit ? static_cast<const char *>(hit) - FData : end, end};
+            }
+            if (c.At < end && (best < 0 || c.At < best))
+                best = c.At;
+        }
+        return best;
+    }
+
+    // The last position in [lo, hi) holding one of the values, or -1.
+    qsizetype Prev(qsizetype lo, qsizetype hi)
+    {
+        qsizetype best = -1;
+        for (int i = 0; i < 2 && FValues[i] >= 0; ++i) {
+            TBack &c = FBack[i];
+            if (!(c.At < hi && hi <= c.To && c.Lo == lo)) {
+                const void *hit = hi > lo ? memrchr(FData + lo, FValues[i], size_t(hi - lo)) : nullptr;
+                c = {hi, hit ? static_cast<const char *>(hit) - FData : lo - 1, lo};
+            }
+            if (c.At >= lo && c.At > best)
+                best = c.At;
+        }
+        return best;
+    }
+
+private:
+    struct TAhead {
+        qsizetype From = -1, At = -2, End = -1;
+    };
+    struct TBack {
+        qsizetype To = -1, At = 0, Lo = -1;
+    };
+    const char *FData;
+    int FValues[2];
+    TAhead FAhead[2];
+    TBack FBack[2];
+};
+
 } // namespace
 
 TSearchMatcher::TSearchMatcher(std::shared_ptr<const TSearchPattern> pattern)
@@ -185,18 +239,17 @@ TSearchMatcher::TRun TSearchMatcher::FirstInLines(QByteArrayView text, qsizetype
                                                   TSearchMatch &match)
 {
     TLineBreaks breaks(text);
-    const char *d = text.data();
     const qsizetype size = text.size();
-    const int required = FPattern->FRequiredByte;
-    const qsizetype candidatesEnd = required >= 0 ? breaks.LineEnd(to, size) : size;
+    TRequiredBytes required(text, FPattern->FRequiredByte, FPattern->FRequiredOtherCase);
+    const qsizetype candidatesEnd = required.Any() ? breaks.LineEnd(to, size) : size;
     qsizetype pos = breaks.LineStart(from, 0);
     for (;;) {
         qsizetype lineStart = pos;
-        if (required >= 0) {
-            const void *hit = pos < candidatesEnd ? std::memchr(d + pos, required, size_t(candidatesEnd - pos)) : nullptr;
-            if (!hit)
+        if (required.Any()) {
+            const qsizetype hit = required.Next(pos, candidatesEnd);
+            if (hit < 0)
                 return TRun::NoMatch;
-            lineStart = breaks.LineStart(static_cast<const char *>(hit) - d, pos);
+            lineStart = breaks.LineStart(hit, pos);
             if (lineStart > to)
                 return TRun::NoMatch;
         }
@@ -266,16 +319,14 @@ TSearchResult TSearchMatcher::FindBackward(QByteArrayView text, qsizetype before
             hi = end = chunkStart;
         }
     }
-    const char *d = text.data();
-    const int required = FPattern->FRequiredByte;
+    TRequiredBytes required(text, FPattern->FRequiredByte, FPattern->FRequiredOtherCase);
     qsizetype bound = breaks.LineEnd(hi, size);
     for (;;) {
         qsizetype lineStart, lineEnd;
-        if (required >= 0) {
-            const void *hit = bound > lo ? memrchr(d + lo, required, size_t(bound - lo)) : nullptr;
-            if (!hit)
+        if (required.Any()) {
+            const qsizetype at = required.Prev(lo, bound);
+            if (at < 0)
                 return TSearchResult::NotFound;
-            const qsizetype at = static_cast<const char *>(hit) - d;
             lineStart = breaks.LineStart(at, lo);
             lineEnd = breaks.LineEnd(at, size);
         } else {
@@ -334,23 +385,30 @@ TSearchResult TSearchMatcher::ScanAll(QByteArrayView text, const THitFunction &o
         return any ? TSearchResult::Found : TSearchResult::NotFound;
     }
 
+    // A run of text every match holds (case-sensitive patterns) narrows the
+    // candidate lines most; otherwise a required byte in either case.
     const char *d = text.data();
-    const int required = FPattern->FRequiredByte;
     const QByteArray &requiredText = FPattern->FRequiredText;
-    const bool prefilter = required >= 0 || !requiredText.isEmpty();
+    TRequiredBytes required(text, FPattern->FRequiredByte, FPattern->FRequiredOtherCase);
+    const bool prefilter = !requiredText.isEmpty() || required.Any();
     const qsizetype candidatesEnd = prefilter ? breaks.LineEnd(to, size) : size;
     qsizetype pos = counted;
     for (;;) {
         qsizetype lineStart = pos;
         if (prefilter) {
-            const size_t left = pos < candidatesEnd ? size_t(candidatesEnd - pos) : 0;
-            const void *hit = !left ? nullptr
-                : !requiredText.isEmpty()
-                ? FindBytes(d + pos, left, requiredText.constData(), size_t(requiredText.size()))
-                : std::memchr(d + pos, required, left);
-            if (!hit)
+            qsizetype hit = -1;
+            if (!requiredText.isEmpty()) {
+                const void *found = pos < candidatesEnd
+                    ? FindBytes(d + pos, size_t(candidatesEnd - pos), requiredText.constData(),
+                                size_t(requiredText.size()))
+                    : nullptr;
+                hit = found ? static_cast<const char *>(found) - d : -1;
+            } else {
+                hit = required.Next(pos, candidatesEnd);
+            }
+            if (hit < 0)
                 break;
-            lineStart = breaks.LineStart(static_cast<const char *>(hit) - d, pos);
+            lineStart = breaks.LineStart(hit, pos);
             if (lineStart > to)
                 break;
             line += breaks.CountBreaks(counted, lineStart);

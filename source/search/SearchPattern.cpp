@@ -27,11 +27,18 @@ bool HasInlineCaseless(const QString &text)
     return false;
 }
 
-// A code unit can stand for every match only if case folding cannot turn it
-// into another: anything but ASCII letters and multi-byte sequences.
+bool IsAsciiLetter(uint32_t unit)
+{
+    return unit < 0x80 && (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z';
+}
+
+// When case is ignored, a code unit stands for every match if folding cannot
+// turn it into another (ASCII but letters), or into more than its other ASCII
+// case: "k" and "s" also match the Kelvin sign and the long s, multi-byte
+// sequences have other cases of other bytes.
 bool UsableWhenCaseless(uint32_t unit)
 {
-    return unit < 0x80 && !((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z');
+    return unit < 0x80 && (unit | 0x20) != 'k' && (unit | 0x20) != 's';
 }
 
 // The longest run of plain characters that every match of a regular expression
@@ -201,6 +208,8 @@ std::shared_ptr<const TSearchPattern> TSearchPattern::Compile(const QString &tex
         pattern->FRequiredByte = int(lastUnit);
     else if (firstType == 1 && usable(firstUnit))
         pattern->FRequiredByte = int(firstUnit);
+    if (caseless && pattern->FRequiredByte >= 0 && IsAsciiLetter(uint32_t(pattern->FRequiredByte)))
+        pattern->FRequiredOtherCase = pattern->FRequiredByte ^ 0x20;
     return pattern;
 }
 

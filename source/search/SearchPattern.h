@@ -68,6 +68,8 @@ private:
     // contains ("ing" of "\b\w+ing\b"), for whole-buffer scans: lines
     // without it are skipped with memmem. Empty when none is known.
     QByteArray FRequiredText;
+    // Its other case, when matching ignores case (-1: none).
+    int FRequiredOtherCase = -1;
 };
 
 } // namespace Korvex

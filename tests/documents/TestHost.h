@@ -2,12 +2,42 @@
 
 #include "app/UntitledNumbers.h"
 #include "documents/DocumentHost.h"
+#include "documents/SearchResults.h"
 
 #include <QMdiArea>
 #include <QStringList>
 
 #include <optional>
 #include <utility>
+// The search-result panel's page as lines of text: "text" lines as they are,
+// matches as "file:line:column:length:line text", an excerpt with its column.
+struct TRecordedResults final : ISearchResults {
+    void ShowPanel() override { Shown = true; }
+    bool PageHasLines() const override { return !Lines.isEmpty(); }
+    void NewPage(const QString &caption) override
+    {
+        ++Pages;
+        Caption = caption;
+        Lines.clear();
+    }
+    void ClearPage() override { Lines.clear(); }
+    void SetPageCaption(const QString &caption) override { Caption = caption; }
+    void AddText(const QString &text) override { Lines << text; }
+    void AddMatch(const QString &fileName, int line, int column, int length, const QString &text,
+                  int textColumn) override
+    {
+        Lines << QStringLiteral("%1:%2:%3:%4:%5").arg(fileName).arg(line).arg(column).arg(length).arg(text);
+        if (textColumn != 1)
+            Lines.last() += QStringLiteral(" (from column %1)").arg(textColumn);
+    }
+    void EndOutput() override { ++Ends; }
+
+    QStringList Lines;
+    QString Caption;
+    int Pages = 1;
+    int Ends = 0;
+    bool Shown = false;
+};
 
 // A frame for documents under test: a real document area, and a record of what
 // the documents asked of their main window.
@@ -44,6 +74,8 @@ public:
         codepage = SaveDialogCodepage;
         return true;
     }
+    Korvex::TAppXmlStorage *HistoryStorage() override { return History; }
+    ISearchResults *SearchResults() override { return &Results; }
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override
     {
         if (OpenDialogNames.isEmpty())
@@ -70,6 +102,8 @@ public:
     }
 
     QMdiArea Area;
+    TRecordedResults Results;
+    Korvex::TAppXmlStorage *History = nullptr;
     QList<IEditor *> Tabs;
     QStringList Notifications;
     QString Status[5];

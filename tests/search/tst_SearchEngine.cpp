@@ -167,6 +167,9 @@ void tst_SearchEngine::findForward_data()
                                                     << qsizetype(3);
     QTest::newRow("regex over invalid bytes") << QByteArray("\xff\xc3(z)") << QStringLiteral("\\(.\\)") << int(Regex)
                                               << qsizetype(0) << qsizetype(-1) << qsizetype(2) << qsizetype(3);
+    QTest::newRow("caseless k also matches the Kelvin sign")
+        << QStringLiteral("x\u212A1").toUtf8() << QStringLiteral("\\wk\\d") << int(Regex) << qsizetype(0)
+        << qsizetype(-1) << qsizetype(0) << qsizetype(5);
     QTest::newRow("inline caseless keeps letters out of the prefilter")
         << QByteArray("xx\nRUN") << QStringLiteral("(?i)run") << int(Regex | Case) << qsizetype(0) << qsizetype(-1)
         << qsizetype(3) << qsizetype(3);
@@ -255,6 +258,7 @@ void tst_SearchEngine::agreesWithLineByLineReading_data()
     QTest::newRow("literal, whole words") << QStringLiteral("ab") << int(Whole | Case);
     QTest::newRow("required last byte") << QStringLiteral("\\w+b") << int(Regex | Case);
     QTest::newRow("required first byte") << QStringLiteral("x\\d*") << int(Regex | Case);
+    QTest::newRow("required letter in either case") << QStringLiteral("\\w+B") << int(Regex);
     QTest::newRow("no required byte, anchors") << QStringLiteral("^\\w|\\w$") << int(Regex);
     QTest::newRow("blanks at line end") << QStringLiteral("\\s+$") << int(Regex);
     QTest::newRow("empty matches") << QStringLiteral("b*") << int(Regex | Case);
@@ -271,7 +275,7 @@ void tst_SearchEngine::agreesWithLineByLineReading()
     QFETCH(int, flags);
 
     QByteArray text;
-    const char *pieces[] = {"ab", " x12 ", "жиЖИ", "\n", "\r\n", "\r", "abab", "b", "  ", "\n\n", "xab b", "\r\r\n"};
+    const char *pieces[] = {"ab", " x12 ", "жиЖИ", "\n", "\r\n", "\r", "abab", "b", "  ", "\n\n", "xAB b", "\r\r\n"};
     quint32 seed = 12345;
     for (int i = 0; i < 300; ++i) {
         seed = seed * 1103515245u + 12345u;

@@ -1,0 +1,680 @@
+// Search and replace inside a document: the dialogs, the one search pass behind
+// them, the repeat and word searches, the fast-search box and matching tokens.
+#include "documents/Editor.h"
+
+#include "documents/DocumentHost.h"
+#include "documents/EditorControl.h"
+#include "documents/EditorForm.h"
+#include "documents/SearchResults.h"
+#include "documents/SearchText.h"
+#include "platform/Tr.h"
+#include "search/ConfirmReplaceDialog.h"
+#include "search/ExpandEscapes.h"
+#include "search/MatchingToken.h"
+#include "search/QNCombosMRU.h"
+#include "search/ReplaceDialog.h"
+#include "search/SearchMatcher.h"
+#include "search/SearchPattern.h"
+#include "settings/uOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <limits>
+
+using Korvex::TSearchHit;
+using Korvex::TSearchMatch;
+using Korvex::TSearchMatcher;
+using Korvex::TSearchPattern;
+using Korvex::TSearchResult;
+using Korvex::Tr;
+
+namespace {
+
+Korvex::TSearchOptions &searchOptions()
+{
+    static Korvex::TSearchOptions standalone;
+    return Korvex::Options ? Korvex::Options->Search : standalone;
+}
+
+void notify(const QString &text)
+{
+    if (DocumentHost)
+        DocumentHost->ShowNotification(text);
+}
+
+QString lineBreakText(TLineBreak lineBreak)
+{
+    switch (lineBreak) {
+    case TLineBreak::lbLF: return QStringLiteral("\n");
+    case TLineBreak::lbCR: return QStringLiteral("\r");
+    case TLineBreak::lbCRLF: break;
+    }
+    return QStringLiteral("\r\n");
+}
+
+// Code points of UTF-8 bytes (an invalid byte counts as one).
+int charCount(QByteArrayView bytes)
+{
+    int n = 0;
+    for (const char c : bytes)
+        n += (uchar(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A result line longer than this (bytes) is shown as an excerpt around its match.
+constexpr qsizetype MaxResultLine = 1024;
+
+// Steps back to the first byte of the character holding pos.
+qsizetype charStart(QByteArrayView text, qsizetype pos)
+{
+    while (pos > 0 && pos < text.size() && (uchar(text[pos]) & 0xC0) == 0x80)
+        --pos;
+    return pos;
+}
+
+qsizetype nextCharPosition(QByteArrayView text, qsizetype pos)
+{
+    if (pos >= text.size())
+        return pos + 1;
+    ++pos;
+    while (pos < text.size() && (uchar(text[pos]) & 0xC0) == 0x80)
+        ++pos;
+    return pos;
+}
+
+qsizetype previousCharPosition(QByteArrayView text, qsizetype pos)
+{
+    if (pos <= 0)
+        return 0;
+    --pos;
+    while (pos > 0 && (uchar(text[pos]) & 0xC0) == 0x80)
+        --pos;
+    return pos;
+}
+
+// The character at a byte position and its length.
+char32_t charAt(QByteArrayView text, qsizetype pos, qsizetype *length)
+{
+    const qsizetype end = nextCharPosition(text, pos);
+    *length = end - pos;
+    const QString s = QString::fromUtf8(text.sliced(pos, std::min(end, text.size()) - pos));
+    return s.isEmpty() ? 0 : s.toUcs4().value(0);
+}
+
+bool isWordChar(char32_t c)
+{
+    return c && QChar::isLetterOrNumber(c);
+}
+
+// The alphanumeric word holding the character at pos, or the next one after
+// it ("_" is no part of a word). Empty when there is none.
+QString wordAtPosition(QByteArrayView text, qsizetype pos)
+{
+    qsizetype length = 0;
+    while (pos < text.size() && !isWordChar(charAt(text, pos, &length)))
+        pos += length;
+    if (pos >= text.size())
+        return {};
+    qsizetype start = pos;
+    while (start > 0) {
+        const qsizetype before = previousCharPosition(text, start);
+        if (!isWordChar(charAt(text, before, &length)))
+            break;
+        start = before;
+    }
+    qsizetype end = pos;
+    while (end < text.size() && isWordChar(charAt(text, end, &length)))
+        end += length;
+    return QString::fromUtf8(text.sliced(start, end - start));
+}
+
+std::shared_ptr<const TSearchPattern> compileOrTell(const QString &text, const Korvex::TSearchPatternOptions &options)
+{
+    TSearchPattern::TError error;
+    auto pattern = TSearchPattern::Compile(text, options, &error);
+    if (!pattern) {
+        QApplication::beep();
+        notify(Tr("Invalid search pattern \"%1\" at character %2: %3")
+                   .arg(text)
+                   .arg(error.Offset + 1)
+                   .arg(error.Message));
+    }
+    return pattern;
+}
+
+// Repainting is held while a pass runs and comes back however it ends.
+class TPaintHold {
+public:
+    explicit TPaintHold(QWidget *w) : FWidget(w) { FWidget->setUpdatesEnabled(false); }
+    ~TPaintHold() { FWidget->setUpdatesEnabled(true); }
+
+private:
+    QWidget *FWidget;
+};
+
+} // namespace
+
+// ---- the search pass
+
+void TEditor::reportSearchError(const TSearchMatcher &matcher)
+{
+    TEditorControl *se = control();
+    const int line = se ? se->LineFromPosition(matcher.ErrorPosition()) : 0;
+    QApplication::beep();
+    notify(Tr("The search stopped on line %1: %2").arg(line).arg(matcher.ErrorMessage()));
+}
+
+int TEditor::askReplace(std::unique_ptr<TdlgConfReplace> &dialog, qsizetype matchStart)
+{
+    TEditorControl *se = control();
+    if (!dialog)
+        dialog = std::make_unique<TdlgConfReplace>(Form);
+    const QRect rect = se->PositionRect(matchStart);
+    const QPoint topLeft = se->mapToGlobal(rect.topLeft());
+    const QRect client(se->mapToGlobal(QPoint(0, 0)), se->size());
+    dialog->PlaceNearMatch(LastSearchText, client, topLeft.x(), topLeft.y(), topLeft.y() + rect.height());
+    return dialog->Ask();
+}
+
+bool TEditor::DoSearchReplace(bool replace, bool prompt, bool backwards, bool fromCaret)
+{
+    TEditorControl *se = control();
+    if (!se || LastSearchText.isEmpty())
+        return false;
+    const Korvex::TSearchOptions &o = searchOptions();
+    const bool findAll = !replace && FindAllMode;
+
+    // 1. Where the user was.
+    const qsizetype caret = se->CaretPosition();
+    const qsizetype anchor = se->AnchorPosition();
+    const int topLine = se->firstVisibleLine();
+    const qsizetype selStart = se->SelectionStartPosition();
+    const qsizetype selEnd = se->SelectionEndPosition();
+
+    // 2. The request.
+    if (!replace && !findAll)
+        ReplaceAllMode = false;
+    Korvex::TSearchPatternOptions options;
+    options.CaseSensitive = o.CaseSensitive;
+    options.WholeWords = o.WholeWords && !o.RegExp;
+    options.RegExp = o.RegExp;
+    const auto pattern = compileOrTell(LastSearchText, options);
+    if (!pattern)
+        return false;
+    const QString replacementText = !replace ? QString()
+        : o.EscapeSequ                       ? Korvex::ExpandEscapes(LastReplaceText, lineBreakText(FLineBreak))
+                                             : LastReplaceText;
+    const bool selectedOnly = SearchSelectedOnly && selStart != selEnd;
+    TSearchScope scope;
+    scope.Start = selectedOnly ? selStart : 0;
+    scope.End = selectedOnly ? selEnd : se->TextLength();
+    scope.From = selectedOnly ? (backwards ? selEnd : selStart)
+        : fromCaret           ? caret
+                              : (backwards ? scope.End : scope.Start);
+    scope.Backwards = backwards;
+    scope.Wrap = fromCaret && !selectedOnly;
+
+    // 3.-4. The pass, without repainting on the way.
+    TSearchMatcher matcher(pattern);
+    int count = 0;
+    bool failed = false;
+    {
+        TPaintHold hold(se);
+        if (findAll)
+            count = findAllPass(matcher, scope, &failed);
+        else if (replace)
+            count = replacePass(matcher, scope, replacementText.toUtf8(), &failed);
+        else
+            count = findPass(matcher, scope, &failed);
+    }
+    if (failed) {
+        reportSearchError(matcher);
+        return false;
+    }
+
+    // 5. Nothing reached.
+    if (count == 0) {
+        QApplication::beep();
+        if (prompt && !findAll)
+            notify(Tr("Text \"%1\" not found.").arg(LastSearchText));
+        const qsizetype at = backwards ? selStart : selEnd;
+        se->SetSelectionRange(at, at);
+    }
+
+    // 6. Passes over every occurrence leave the view as it was.
+    const bool restore = findAll || (replace && ReplaceAllMode);
+    if (restore) {
+        se->SetSelectionRange(anchor, caret);
+        se->setFirstVisibleLine(topLine);
+    }
+    if (findAll) {
+        if (ISearchResults *results = DocumentHost ? DocumentHost->SearchResults() : nullptr) {
+            results->AddText(Tr("Finded %1 occurences of \"%2\".").arg(count).arg(LastSearchText));
+            results->EndOutput();
+        }
+    }
+    if (replace && ReplaceAllMode && o.ReplaceShowCount)
+        notify(Tr("Replaced %1 occurences of \"%2\" with \"%3\".").arg(count).arg(LastSearchText, replacementText));
+    return count > 0;
+}
+
+int TEditor::findPass(TSearchMatcher &matcher, const TSearchScope &scope, bool *failed)
+{
+    TEditorControl *se = control();
+    const QByteArrayView text = se->Utf8View();
+    TSearchMatch m;
+    const auto find = [&](qsizetype from) {
+        if (scope.Backwards)
+            return matcher.FindBackward(text, from, m, scope.Start);
+        TSearchResult r = matcher.FindForward(text, from, m, scope.End);
+        // An empty match where the search starts would be found forever.
+        if (r == TSearchResult::Found && m.Length == 0 && m.Start == from && from < scope.End)
+            r = matcher.FindForward(text, nextCharPosition(text, from), m, scope.End);
+        return r;
+    };
+    TSearchResult r = find(scope.From);
+    if (r == TSearchResult::NotFound && scope.Wrap)
+        r = find(scope.Backwards ? scope.End : scope.Start);
+    if (r == TSearchResult::Error) {
+        *failed = true;
+        return 0;
+    }
+    if (r == TSearchResult::NotFound)
+        return 0;
+    if (scope.Backwards)
+        se->SetSelectionRange(m.End(), m.Start);
+    else
+        se->SetSelectionRange(m.Start, m.End());
+    se->ensureCursorVisible();
+    return 1;
+}
+
+int TEditor::findAllPass(TSearchMatcher &matcher, const TSearchScope &scope, bool *failed)
+{
+    TEditorControl *se = control();
+    ISearchResults *results = DocumentHost ? DocumentHost->SearchResults() : nullptr;
+    const QByteArrayView text = se->Utf8View();
+    const QString path = GetDisplayPath();
+    int count = 0;
+    qsizetype lineStart = -1;
+    QString lineText;
+    // The column of the previous match: the next one on its line counts on from
+    // there, so many matches on one long line cost one pass over it.
+    qsizetype columnLine = -1, columnAt = 0;
+    int lastColumn = 0;
+    const TSearchResult r = matcher.ScanAll(
+        text,
+        [&](const TSearchHit &hit) {
+            ++count;
+            if (!results)
+                return true;
+            const int column = hit.LineStart == columnLine
+                ? lastColumn + charCount(text.sliced(columnAt, hit.Start - columnAt))
+                : se->ColumnFromPosition(hit.Start);
+            columnLine = hit.LineStart;
+            columnAt = hit.Start;
+            lastColumn = column;
+            // Each match with its own length, in characters.
+            const int length = charCount(text.sliced(hit.Start, hit.Length));
+            if (hit.LineEnd - hit.LineStart <= MaxResultLine) {
+                if (hit.LineStart != lineStart) {
+                    lineStart = hit.LineStart;
+                    lineText = QString::fromUtf8(text.sliced(hit.LineStart, hit.LineEnd - hit.LineStart));
+                }
+                results->AddMatch(path, int(hit.Line) + 1, column, length, lineText);
+                return true;
+            }
+            // A huge line keeps only the stretch around its match.
+            const qsizetype from = charStart(text, std::max(hit.LineStart, hit.Start - MaxResultLine / 2));
+            const qsizetype to = charStart(text, std::min(hit.LineEnd, hit.Start + hit.Length + MaxResultLine / 2));
+            results->AddMatch(path, int(hit.Line) + 1, column, length,
+                              QString::fromUtf8(text.sliced(from, std::max(to, hit.Start + hit.Length) - from)),
+                              column - charCount(text.sliced(from, hit.Start - from)));
+            return true;
+        },
+        scope.Start, scope.End);
+    if (r == TSearchResult::Error)
+        *failed = true;
+    return count;
+}
+
+int TEditor::replacePass(TSearchMatcher &matcher, const TSearchScope &scope, const QByteArray &replacement,
+                         bool *failed)
+{
+    TEditorControl *se = control();
+    std::unique_ptr<TdlgConfReplace> confirm;
+    qsizetype pos = scope.From;
+    qsizetype rangeEnd = scope.End;
+    int reached = 0, replaced = 0;
+    bool wrapped = false;
+    se->beginUndoAction();
+    for (;;) {
+        if (ReplaceAllMode) {
+            // Every occurrence left in one go, front to back.
+            const qsizetype lo = scope.Backwards ? scope.Start : pos;
+            const qsizetype hi = scope.Backwards ? pos : rangeEnd;
+            const int n = replaceAllIn(matcher, lo, hi, replacement, failed);
+            reached += n;
+            replaced += n;
+            if (n == 0 && reached == 0 && scope.Wrap && !wrapped && !*failed) {
+                wrapped = true;
+                pos = scope.Backwards ? rangeEnd : scope.Start;
+                continue;
+            }
+            break;
+        }
+        const QByteArrayView text = se->Utf8View();
+        TSearchMatch m;
+        TSearchResult r = scope.Backwards ? matcher.FindBackward(text, pos, m, scope.Start)
+                                          : matcher.FindForward(text, pos, m, rangeEnd);
+        if (r == TSearchResult::Error) {
+            *failed = true;
+            break;
+        }
+        if (r == TSearchResult::NotFound) {
+            if (reached == 0 && scope.Wrap && !wrapped) {
+                wrapped = true;
+                pos = scope.Backwards ? rangeEnd : scope.Start;
+                continue;
+            }
+            break;
+        }
+        ++reached;
+        if (scope.Backwards)
+            se->SetSelectionRange(m.End(), m.Start);
+        else
+            se->SetSelectionRange(m.Start, m.End());
+        se->ensureCursorVisible();
+        se->setUpdatesEnabled(true);
+        const int answer = askReplace(confirm, m.Start);
+        se->setUpdatesEnabled(false);
+        if (answer == TdlgConfReplace::ResultCancel)
+            break;
+        qsizetype after = m.End();
+        if (answer == TdlgConfReplace::ResultYes || answer == TdlgConfReplace::ResultYesToAll) {
+            const QByteArray with = matcher.Substitute(text, replacement);
+            ++replaced;
+            // Text already as wanted is counted but left alone.
+            if (text.sliced(m.Start, m.Length) != with) {
+                se->ReplaceSpans({{m.Start, m.End(), with}});
+                rangeEnd += with.size() - m.Length;
+            }
+            after = m.Start + with.size();
+            se->SetSelectionRange(after, after);
+            if (answer == TdlgConfReplace::ResultYesToAll)
+                ReplaceAllMode = true;
+        }
+        if (scope.Backwards)
+            pos = m.Start;
+        else
+            pos = m.Length == 0 && after == m.Start ? nextCharPosition(se->Utf8View(), after) : after;
+        if (!scope.Backwards && pos > rangeEnd)
+            break;
+    }
+    se->endUndoAction();
+    return ReplaceAllMode ? replaced : reached;
+}
+
+int TEditor::replaceAllIn(TSearchMatcher &matcher, qsizetype from, qsizetype to, const QByteArray &replacement,
+                          bool *failed)
+{
+    TEditorControl *se = control();
+    const QByteArrayView text = se->Utf8View();
+    QList<TEditorControl::TSpanEdit> edits;
+    int count = 0;
+    const TSearchResult r = matcher.ScanAll(
+        text,
+        [&](const TSearchHit &hit) {
+            ++count;
+            QByteArray with = matcher.Substitute(text, replacement);
+            if (text.sliced(hit.Start, hit.Length) != with)
+                edits.append({hit.Start, hit.Start + hit.Length, std::move(with)});
+            return true;
+        },
+        from, to);
+    if (r == TSearchResult::Error) {
+        *failed = true;
+        return 0;
+    }
+    se->ReplaceSpans(edits);
+    return count;
+}
+
+// ---- the dialogs
+
+void TEditor::Find() { runSearchDialog(false); }
+
+void TEditor::Replace()
+{
+    if (CanEdit())
+        runSearchDialog(true);
+}
+
+void TEditor::runSearchDialog(bool replace)
+{
+    TEditorControl *se = control();
+    // The preview shows a page, not the text: nothing to search there.
+    if (!se || FViewMode != TViewMode::vmEditor)
+        return;
+    Korvex::TSearchOptions &o = searchOptions();
+    QMenu *patterns = DocumentHost ? DocumentHost->PatternMenu() : nullptr;
+    QMenu *escapes = DocumentHost ? DocumentHost->EscapeMenu() : nullptr;
+    Korvex::TAppXmlStorage *history = DocumentHost ? DocumentHost->HistoryStorage() : nullptr;
+    std::unique_ptr<TdlgSearch> dialog;
+    TdlgReplace *replaceDialog = nullptr;
+    if (replace) {
+        auto d = std::make_unique<TdlgReplace>(Form, patterns, escapes, history);
+        replaceDialog = d.get();
+        dialog = std::move(d);
+    } else {
+        dialog = std::make_unique<TdlgSearch>(Form, patterns, history);
+    }
+
+    // 2. Options as stored.
+    (o.Backwards ? dialog->rbBackward : dialog->rbForward)->setChecked(true);
+    dialog->chkCase->setChecked(o.CaseSensitive);
+    dialog->chkFromCaret->setChecked(o.FromCaret);
+    dialog->chkRegExp->setChecked(o.RegExp);
+    dialog->chkNewTab->setChecked(o.OutputNewTab);
+    dialog->chkWholeWords->setChecked(o.WholeWords);
+    if (replaceDialog) {
+        replaceDialog->cbReplaceText->setEditText(LastReplaceText);
+        replaceDialog->chkEscape->setChecked(o.EscapeSequ);
+        replaceDialog->chkReportCount->setChecked(o.ReplaceShowCount);
+    }
+
+    // 3. The text to look for.
+    const qsizetype selStart = se->SelectionStartPosition();
+    const qsizetype selEnd = se->SelectionEndPosition();
+    QString text;
+    if (selStart != selEnd && se->LineFromPosition(selStart) == se->LineFromPosition(selEnd)) {
+        text = QString::fromUtf8(se->RangeView(selStart, selEnd));
+    } else {
+        int line = 0, index = 0;
+        se->getCursorPosition(&line, &index);
+        text = se->wordAtLineIndex(line, index);
+        dialog->chkSelectedOnly->setChecked(selStart != selEnd);
+    }
+    if (text.isEmpty())
+        text = LastSearchText;
+    dialog->cbSearchText->setEditText(text);
+
+    // 4.
+    const int result = dialog->Execute();
+    if (result == TdlgSearch::ResultCancel)
+        return;
+
+    // 5.
+    o.Backwards = dialog->rbBackward->isChecked();
+    o.CaseSensitive = dialog->chkCase->isChecked();
+    o.FromCaret = dialog->chkFromCaret->isChecked();
+    o.WholeWords = dialog->chkWholeWords->isChecked();
+    o.RegExp = dialog->chkRegExp->isChecked();
+    o.OutputNewTab = dialog->chkNewTab->isChecked();
+    SearchSelectedOnly = dialog->chkSelectedOnly->isChecked();
+    LastSearchText = dialog->cbSearchText->currentText();
+    FindAllMode = !replace && result == TdlgSearch::ResultAll;
+
+    // 6.-7. The result panel's page.
+    const QString caption = Tr("Find text \"%1\"").arg(LastSearchText);
+    if (ISearchResults *results = DocumentHost ? DocumentHost->SearchResults() : nullptr) {
+        if (o.OutputNewTab && results->PageHasLines())
+            results->NewPage(caption);
+        if (FindAllMode) {
+            results->ShowPanel();
+            results->ClearPage();
+            results->SetPageCaption(caption);
+            results->AddText(caption);
+        }
+    }
+
+    // 8.
+    if (replaceDialog) {
+        o.EscapeSequ = replaceDialog->chkEscape->isChecked();
+        o.ReplaceShowCount = replaceDialog->chkReportCount->isChecked();
+        LastReplaceText = replaceDialog->cbReplaceText->currentText();
+        ReplaceAllMode = result == TdlgSearch::ResultAll;
+    }
+    dialog.reset();
+
+    // 9.
+    if (!LastSearchText.isEmpty())
+        DoSearchReplace(replace, true, o.Backwards, o.FromCaret);
+}
+
+// ---- repeat, fast and word searches
+
+bool TEditor::CanFindNext() const { return !LastSearchText.isEmpty(); }
+
+bool TEditor::CanFindPrev() const { return !LastSearchText.isEmpty(); }
+
+void TEditor::FindNext() { findAgain(false); }
+
+void TEditor::FindPrev() { findAgain(true); }
+
+void TEditor::findAgain(bool backwards)
+{
+    TEditorControl *se = control();
+    if (!se || LastSearchText.isEmpty())
+        return;
+    // The selected match is not found again: the search starts past it.
+    const qsizetype selStart = se->SelectionStartPosition(), selEnd = se->SelectionEndPosition();
+    if (selStart != selEnd) {
+        const qsizetype at = backwards ? selStart : selEnd;
+        se->SetSelectionRange(at, at);
+    }
+    SearchSelectedOnly = false;
+    if (FindAllMode && DocumentHost && DocumentHost->SearchResults())
+        DocumentHost->SearchResults()->ShowPanel();
+    DoSearchReplace(false, false, backwards, true);
+}
+
+bool TEditor::QuickFind()
+{
+    TEditorControl *se = control();
+    if (!se || LastSearchText.isEmpty())
+        return false;
+    const qsizetype start = se->SelectionStartPosition();
+    se->SetSelectionRange(start, start);
+    Korvex::TSearchPatternOptions options; // plain, any case, no whole words
+    const auto pattern = TSearchPattern::Compile(LastSearchText, options);
+    if (!pattern)
+        return false;
+    TSearchMatcher matcher(pattern);
+    TSearchMatch m;
+    if (matcher.FindForward(se->Utf8View(), start, m) != TSearchResult::Found)
+        return false;
+    se->SetSelectionRange(m.Start, m.End());
+    se->ensureCursorVisible();
+    return true;
+}
+
+void TEditor::FindWordNext() { findWord(false); }
+
+void TEditor::FindWordPrev() { findWord(true); }
+
+void TEditor::findWord(bool backwards)
+{
+    TEditorControl *se = control();
+    if (!se)
+        return;
+    const qsizetype caret = se->SelectionStartPosition();
+    se->SetSelectionRange(caret, caret);
+    const QByteArrayView text = se->Utf8View();
+    // Forwards the word under the caret itself is not found again.
+    const qsizetype from = backwards ? caret : std::min(nextCharPosition(text, caret), text.size());
+    const QString word = wordAtPosition(text, from);
+    ReplaceAllMode = false;
+    TSearchMatch m;
+    TSearchResult r = TSearchResult::NotFound;
+    if (!word.isEmpty()) {
+        Korvex::TSearchPatternOptions options;
+        options.WholeWords = true;
+        if (const auto pattern = TSearchPattern::Compile(word, options)) {
+            TSearchMatcher matcher(pattern);
+            r = backwards ? matcher.FindBackward(text, from, m) : matcher.FindForward(text, from, m);
+        }
+    }
+    if (r != TSearchResult::Found) {
+        QApplication::beep();
+        se->SetSelectionRange(caret, caret);
+        return;
+    }
+    se->SetSelectionRange(m.Start, m.End());
+    se->ensureCursorVisible();
+}
+
+// ---- matching tokens
+
+QList<Korvex::TMatchToken> TEditor::lineTokens(int line)
+{
+    TEditorControl *se = control();
+    QList<Korvex::TMatchToken> tokens;
+    const qsizetype start = se->PositionFromLineColumn(line + 1, 1);
+    const qsizetype lineEnd = se->PositionFromLineColumn(line + 1, std::numeric_limits<int>::max());
+    const QByteArray bytes = se->RangeView(start, lineEnd).toByteArray();
+    const auto isWordByte = [](char c) {
+        return uchar(c) >= 0x80 || c == '_' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const char c = bytes[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        const int style = se->StyleAt(start + i);
+        qsizetype j = i + 1;
+        if (isWordByte(c)) {
+            // A word ends where its style does: a keyword glued to a number stays apart.
+            while (j < bytes.size() && isWordByte(bytes[j]) && se->StyleAt(start + j) == style)
+                ++j;
+        } else if (j < bytes.size()) {
+            const QByteArray pair = bytes.mid(i, 2);
+            if (pair == "/*" || pair == "*/" || pair == "</")
+                ++j;
+        }
+        tokens.append({start + i, j - i, QString::fromUtf8(bytes.mid(i, j - i)), se->IsKeywordStyle(style)});
+        i = j;
+    }
+    return tokens;
+}
+
+void TEditor::GotoMatchingToken()
+{
+    TEditorControl *se = control();
+    if (!se || !se->lexer())
+        return;
+    const qsizetype caret = se->CaretPosition();
+    const int line = se->LineFromPosition(caret) - 1;
+    Korvex::TMatchingTokenSearch search(se->LineCount(), [this](int l) { return lineTokens(l); });
+    qsizetype found = search.Find(line, caret);
+    if (found < 0 && se->ColumnFromPosition(caret) >= 2)
+        found = search.Find(line, previousCharPosition(se->Utf8View(), caret));
+    if (found < 0)
+        return;
+    se->SetSelectionRange(found, found);
+    se->ensureCursorVisible();
+}
