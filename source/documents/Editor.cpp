@@ -56,6 +56,16 @@ bool managerLocked() { return EditorManager && EditorManager->IsLocked(); }
 
 } // namespace
 
+QByteArray TEditor::LineBreakBytes() const
+{
+    switch (FLineBreak) {
+    case TLineBreak::lbLF: return QByteArrayLiteral("\n");
+    case TLineBreak::lbCR: return QByteArrayLiteral("\r");
+    case TLineBreak::lbCRLF: break;
+    }
+    return QByteArrayLiteral("\r\n");
+}
+
 TEditor::TEditor(TfrmEditor *form)
     : Form(form)
 {

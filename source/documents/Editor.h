@@ -197,6 +197,8 @@ public:
     // as a block, or each line; one undo step. False, with a notification naming
     // the line, when it failed; the text is then unchanged.
     bool RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock);
+    // The document's own line break, for text the program puts into it.
+    QByteArray LineBreakBytes() const;
     // Sorts the selected lines (all lines without a selection) as one undo step;
     // a final line break stays where it is.
     void SortLines(const Korvex::TSortSettings &settings);

@@ -400,19 +400,9 @@ bool TEditorControl::ConvertLineBreaks(int scintillaEolMode)
     return true;
 }
 
-void TEditorControl::SetSelectionRange(qsizetype anchor, qsizetype caret)
-{
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), long(caret));
-}
-
 void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOTOPOS, long(bytePos)); }
 
 void TEditorControl::SetSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
-
-qsizetype TEditorControl::AnchorPosition() const
-{
-    return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETANCHOR);
-}
 
 void TEditorControl::ReplaceSpans(const QList<TSpanEdit> &edits)
 {
@@ -558,11 +548,6 @@ void TEditorControl::WholeLinesRange(qsizetype &start, qsizetype &end) const
         --last;
     start = self->SendScintilla(SCI_POSITIONFROMLINE, first);
     end = self->SendScintilla(SCI_GETLINEENDPOSITION, last);
-}
-
-void TEditorControl::SetSelectionPositions(qsizetype start, qsizetype end)
-{
-    SendScintilla(SCI_SETSEL, long(start), long(end));
 }
 
 qsizetype TEditorControl::PositionAtPoint(const QPoint &pos) const

@@ -70,10 +70,6 @@ public:
     // Turns every line break into the style (SC_EOL_*) as one undo step.
     bool ConvertLineBreaks(int scintillaEolMode);
     void SetCaretPosition(qsizetype bytePos);
-    // Selects from anchor to caret (byte positions) and scrolls the caret into view.
-    void SetSelectionRange(qsizetype anchor, qsizetype caret);
-    // Search support.
-    qsizetype AnchorPosition() const;
     // One replacement of a span of the text as it stands before any of a batch.
     struct TSpanEdit {
         qsizetype Start = 0;
@@ -101,7 +97,8 @@ public:
 
     // The selection's fixed end; the caret is its moving end.
     qsizetype AnchorPosition() const;
-    // Selects from anchor to caret: a backwards selection has the caret before the anchor.
+    // Selects from anchor to caret (byte positions; a backwards selection has the
+    // caret before the anchor) and scrolls the caret into view.
     void SetSelectionPositions(qsizetype anchor, qsizetype caret);
     // The scroll position: the first visible text line (from 1), and the first
     // visible column counted in blanks of the default style (from 1).
@@ -121,7 +118,6 @@ public:
     // one), without the last line's break; a selection that ends at the start of
     // a line does not take that line.
     void WholeLinesRange(qsizetype &start, qsizetype &end) const;
-    void SetSelectionPositions(qsizetype start, qsizetype end);
     // Byte position of the character at a point of the viewport; -1 outside the text.
     qsizetype PositionAtPoint(const QPoint &pos) const;
     // The middle of the character at a byte position, in viewport coordinates.

@@ -13,15 +13,6 @@
 
 namespace {
 
-QByteArray breakBytes(TLineBreak lineBreak)
-{
-    switch (lineBreak) {
-    case TLineBreak::lbCRLF: return QByteArrayLiteral("\r\n");
-    case TLineBreak::lbCR: return QByteArrayLiteral("\r");
-    default: return QByteArrayLiteral("\n");
-    }
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -46,7 +37,7 @@ bool TEditor::RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock
     TEditorControl *se = control();
     if (!se || !CanEdit())
         return false;
-    request.LineBreak = breakBytes(FLineBreak);
+    request.LineBreak = LineBreakBytes();
     qsizetype start = se->SelectionStartPosition();
     qsizetype end = se->SelectionEndPosition();
     const bool block = asBlock || start != end;
@@ -103,7 +94,7 @@ bool TEditor::RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock
         se->ReplaceRange(ranges[i].first, ranges[i].second, result.Messages[i]);
     se->endUndoAction();
     if (block)
-        se->SetSelectionRange(ranges[0].first, ranges[0].first + result.Messages[0].size());
+        se->SetSelectionPositions(ranges[0].first, ranges[0].first + result.Messages[0].size());
     for (QByteArray &message : result.Messages)
         Korvex::WipeBytes(message);
     return true;

@@ -45,16 +45,6 @@ void notify(const QString &text)
         DocumentHost->ShowNotification(text);
 }
 
-QString lineBreakText(TLineBreak lineBreak)
-{
-    switch (lineBreak) {
-    case TLineBreak::lbLF: return QStringLiteral("\n");
-    case TLineBreak::lbCR: return QStringLiteral("\r");
-    case TLineBreak::lbCRLF: break;
-    }
-    return QStringLiteral("\r\n");
-}
-
 // Code points of UTF-8 bytes (an invalid byte counts as one).
 int charCount(QByteArrayView bytes)
 {
@@ -205,7 +195,7 @@ bool TEditor::DoSearchReplace(bool replace, bool prompt, bool backwards, bool fr
     if (!pattern)
         return false;
     const QString replacementText = !replace ? QString()
-        : o.EscapeSequ                       ? Korvex::ExpandEscapes(LastReplaceText, lineBreakText(FLineBreak))
+        : o.EscapeSequ                       ? Korvex::ExpandEscapes(LastReplaceText, QString::fromLatin1(LineBreakBytes()))
                                              : LastReplaceText;
     const bool selectedOnly = SearchSelectedOnly && selStart != selEnd;
     TSearchScope scope;
@@ -241,13 +231,13 @@ bool TEditor::DoSearchReplace(bool replace, bool prompt, bool backwards, bool fr
         if (prompt && !findAll)
             notify(Tr("Text \"%1\" not found.").arg(LastSearchText));
         const qsizetype at = backwards ? selStart : selEnd;
-        se->SetSelectionRange(at, at);
+        se->SetSelectionPositions(at, at);
     }
 
     // 6. Passes over every occurrence leave the view as it was.
     const bool restore = findAll || (replace && ReplaceAllMode);
     if (restore) {
-        se->SetSelectionRange(anchor, caret);
+        se->SetSelectionPositions(anchor, caret);
         se->setFirstVisibleLine(topLine);
     }
     if (findAll) {
@@ -285,9 +275,9 @@ int TEditor::findPass(TSearchMatcher &matcher, const TSearchScope &scope, bool *
     if (r == TSearchResult::NotFound)
         return 0;
     if (scope.Backwards)
-        se->SetSelectionRange(m.End(), m.Start);
+        se->SetSelectionPositions(m.End(), m.Start);
     else
-        se->SetSelectionRange(m.Start, m.End());
+        se->SetSelectionPositions(m.Start, m.End());
     se->ensureCursorVisible();
     return 1;
 }
@@ -384,9 +374,9 @@ int TEditor::replacePass(TSearchMatcher &matcher, const TSearchScope &scope, con
         }
         ++reached;
         if (scope.Backwards)
-            se->SetSelectionRange(m.End(), m.Start);
+            se->SetSelectionPositions(m.End(), m.Start);
         else
-            se->SetSelectionRange(m.Start, m.End());
+            se->SetSelectionPositions(m.Start, m.End());
         se->ensureCursorVisible();
         se->setUpdatesEnabled(true);
         const int answer = askReplace(confirm, m.Start);
@@ -403,7 +393,7 @@ int TEditor::replacePass(TSearchMatcher &matcher, const TSearchScope &scope, con
                 rangeEnd += with.size() - m.Length;
             }
             after = m.Start + with.size();
-            se->SetSelectionRange(after, after);
+            se->SetSelectionPositions(after, after);
             if (answer == TdlgConfReplace::ResultYesToAll)
                 ReplaceAllMode = true;
         }
@@ -564,7 +554,7 @@ void TEditor::findAgain(bool backwards)
     const qsizetype selStart = se->SelectionStartPosition(), selEnd = se->SelectionEndPosition();
     if (selStart != selEnd) {
         const qsizetype at = backwards ? selStart : selEnd;
-        se->SetSelectionRange(at, at);
+        se->SetSelectionPositions(at, at);
     }
     SearchSelectedOnly = false;
     if (FindAllMode && DocumentHost && DocumentHost->SearchResults())
@@ -578,7 +568,7 @@ bool TEditor::QuickFind()
     if (!se || LastSearchText.isEmpty())
         return false;
     const qsizetype start = se->SelectionStartPosition();
-    se->SetSelectionRange(start, start);
+    se->SetSelectionPositions(start, start);
     Korvex::TSearchPatternOptions options; // plain, any case, no whole words
     const auto pattern = TSearchPattern::Compile(LastSearchText, options);
     if (!pattern)
@@ -587,7 +577,7 @@ bool TEditor::QuickFind()
     TSearchMatch m;
     if (matcher.FindForward(se->Utf8View(), start, m) != TSearchResult::Found)
         return false;
-    se->SetSelectionRange(m.Start, m.End());
+    se->SetSelectionPositions(m.Start, m.End());
     se->ensureCursorVisible();
     return true;
 }
@@ -602,7 +592,7 @@ void TEditor::findWord(bool backwards)
     if (!se)
         return;
     const qsizetype caret = se->SelectionStartPosition();
-    se->SetSelectionRange(caret, caret);
+    se->SetSelectionPositions(caret, caret);
     const QByteArrayView text = se->Utf8View();
     // Forwards the word under the caret itself is not found again.
     const qsizetype from = backwards ? caret : std::min(nextCharPosition(text, caret), text.size());
@@ -620,10 +610,10 @@ void TEditor::findWord(bool backwards)
     }
     if (r != TSearchResult::Found) {
         QApplication::beep();
-        se->SetSelectionRange(caret, caret);
+        se->SetSelectionPositions(caret, caret);
         return;
     }
-    se->SetSelectionRange(m.Start, m.End());
+    se->SetSelectionPositions(m.Start, m.End());
     se->ensureCursorVisible();
 }
 
@@ -675,6 +665,6 @@ void TEditor::GotoMatchingToken()
         found = search.Find(line, previousCharPosition(se->Utf8View(), caret));
     if (found < 0)
         return;
-    se->SetSelectionRange(found, found);
+    se->SetSelectionPositions(found, found);
     se->ensureCursorVisible();
 }

@@ -14,15 +14,6 @@
 
 namespace {
 
-QByteArray breakOf(TLineBreak lineBreak)
-{
-    switch (lineBreak) {
-    case TLineBreak::lbCRLF: return QByteArrayLiteral("\r\n");
-    case TLineBreak::lbCR: return QByteArrayLiteral("\r");
-    default: return QByteArrayLiteral("\n");
-    }
-}
-
 QString selectedText(TEditorControl *se)
 {
     return QString::fromUtf8(se->RangeView(se->SelectionStartPosition(), se->SelectionEndPosition()));
@@ -62,7 +53,7 @@ void TEditor::ConvertNumbers(int tag)
     if (result.isEmpty())
         return;
     se->ReplaceRange(start, end, result);
-    se->SetSelectionRange(start, start + result.size());
+    se->SetSelectionPositions(start, start + result.size());
 }
 
 // The four tab and space conversions: blanks per tab from the document's tab
@@ -132,7 +123,7 @@ void TEditor::SortLines(const Korvex::TSortSettings &settings)
         lines.append(QString::fromUtf8(
             se->RangeView(se->PositionFromLineColumn(line, 1), se->PositionFromLineColumn(line, INT_MAX))));
     const QByteArray sorted = Korvex::SortLines(lines, settings)
-                                  .join(QString::fromLatin1(breakOf(FLineBreak)))
+                                  .join(QString::fromLatin1(LineBreakBytes()))
                                   .toUtf8();
     se->ReplaceRange(from, to, sorted);
     se->SetCaretPosition(from + sorted.size());

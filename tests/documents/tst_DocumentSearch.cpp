@@ -187,7 +187,7 @@ private slots:
         QFETCH(bool, selectedOnly);
 
         open("alpha beta\ngamma");
-        se()->SetSelectionRange(anchor, caret);
+        se()->SetSelectionPositions(anchor, caret);
         QString seen;
         bool ticked = false, enabled = false, disabledWhenEmpty = false;
         TdlgSearch::SetRunner([&](TdlgSearch &d) {
@@ -270,7 +270,7 @@ private slots:
         const int lines = se()->lines();
         se()->resize(400, 200);
         se()->setFirstVisibleLine(std::min(50, lines - 1));
-        se()->SetSelectionRange(3, 1);
+        se()->SetSelectionPositions(3, 1);
         const int top = se()->firstVisibleLine();
         TdlgSearch::SetRunner([&](TdlgSearch &d) {
             auto &r = static_cast<TdlgReplace &>(d);
@@ -304,7 +304,7 @@ private slots:
     {
         open("x\nжж f foo\n");
         options().RegExp = true;
-        se()->SetSelectionRange(1, 0);
+        se()->SetSelectionPositions(1, 0);
         TdlgSearch::SetRunner([](TdlgSearch &d) {
             d.cbSearchText->setEditText(QStringLiteral("fo*"));
             d.chkRegExp->setChecked(true);
@@ -344,7 +344,7 @@ private slots:
     void quickFindFromCaretWithoutWrap()
     {
         open("Abc xabc");
-        se()->SetSelectionRange(3, 1);
+        se()->SetSelectionPositions(3, 1);
         LastSearchText = QStringLiteral("ABC");
         QVERIFY(active()->QuickFind());
         QCOMPARE(selection(), qMakePair(qsizetype(5), qsizetype(8)));

@@ -866,7 +866,7 @@ private slots:
         WriteFile(path("s.txt"), content);
         QVERIFY(EditorManager->OpenFile(path("s.txt"), Korvex::ChosenCodepage(65001), false));
         TEditorControl *se = control(ActiveEditor);
-        se->SetSelectionRange(from, to);
+        se->SetSelectionPositions(from, to);
         active()->SortLines(Korvex::TSortSettings());
         QTEST(se->Utf8View().toByteArray(), "sorted");
         active()->Undo();
@@ -878,7 +878,7 @@ private slots:
         WriteFile(path("n.txt"), "x 255, 16 y");
         QVERIFY(EditorManager->OpenFile(path("n.txt"), Korvex::ChosenCodepage(65001), false));
         TEditorControl *se = control(ActiveEditor);
-        se->SetSelectionRange(2, 9);
+        se->SetSelectionPositions(2, 9);
         QVERIFY(active()->CanConvertDecimal());
         QVERIFY(!active()->CanConvertBinary());
         active()->ConvertNumbers(Korvex::nbHex << 16 | Korvex::nbDecimal);
