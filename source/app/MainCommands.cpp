@@ -180,6 +180,7 @@ void TfrmMain::bindEditCommands()
         {"acBlockSelectToToken", &IEditorEditCommands::SelectToMatchingToken},
         {"acEncodingRus2Translit", &IEditorEditCommands::CyrillicToTranslit},
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
+        {"acEncodingCustom", &IEditorEditCommands::ChooseEncoding},
     };
     for (const auto &[name, method] : simple)
         c->SetExecute(QString::fromLatin1(name), [method](QAction *) {

@@ -359,3 +359,9 @@ bool TfrmMain::ExecuteColorDialog(QColor &color)
 {
     return FCom->ExecuteColorDialog(this, color);
 }
+
+bool TfrmMain::ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
+                                     TCodepage &target)
+{
+    return FCom->ExecuteEncodingDialog(this, sample, documentCodepage, source, target);
+}

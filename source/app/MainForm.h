@@ -80,6 +80,8 @@ public:
     bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) override;
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
     bool ExecuteColorDialog(QColor &color) override;
+    bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
+                               TCodepage &target) override;
 
     // Files named on a command line, this start's or a later one's: each is opened
     // (a name that does not exist yet as a new file) and shown at its place; with

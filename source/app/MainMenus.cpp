@@ -102,7 +102,7 @@ void TfrmMain::createMenus()
     add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent", nullptr, "acBlockSelectToToken"});
     add(commandMenu(edit, "acEncodingMenu"),
         {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi", "acEncodingKoi2Win",
-         "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
+         "acEncodingKoi2Dos", "acEncodingCustom", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
 
     add(commandMenu(nullptr, "acSearchMenu"), {"acSearchIncremental", nullptr, "acSearchGotoMatchToken"});

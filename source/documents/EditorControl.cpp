@@ -346,6 +346,36 @@ void TEditorControl::SetReadMode(bool on)
     SendScintilla(SCI_SETCARETSTYLE, long(on ? CARETSTYLE_INVISIBLE : CARETSTYLE_LINE));
 }
 
+void TEditorControl::SetPreviewMode()
+{
+    FPreview = true;
+    SetReadMode(true);
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    setWrapMode(QsciScintilla::WrapWord);
+    setEdgeMode(QsciScintilla::EdgeNone);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+}
+
+int TEditorControl::FirstVisibleLine() const
+{
+    return int(SendScintilla(SCI_GETFIRSTVISIBLELINE));
+}
+
+void TEditorControl::SetFirstVisibleLine(int line)
+{
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, long(qMax(0, line)));
+}
+
+qsizetype TEditorControl::FirstVisiblePosition() const
+{
+    const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    return qsizetype(SendScintilla(SCI_POSITIONFROMLINE, line));
+}
+
 void TEditorControl::MoveCaretToPoint(const QPoint &pos)
 {
     const long byte = SendScintilla(SCI_POSITIONFROMPOINT, long(pos.x()), long(pos.y()));
@@ -419,6 +449,13 @@ bool TEditorControl::eventFilter(QObject *watched, QEvent *event)
     // drag first, so the control's own text dragging never gets them.
     if (watched == viewport()) {
         switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            if (FPreview)
+                return true;
+            break;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);

@@ -1,7 +1,7 @@
 #include "app/Actions.h"
 #include "app/CommandModule.h"
 #include "app/MainForm.h"
-#include "app/TextFileDialog.h"
+#include "app/QNTextFileDialog.h"
 #include "documents/EditorFactory.h"
 #include "documents/PromptService.h"
 #include "documents/uEditAppIntfs.h"
@@ -132,7 +132,7 @@ private slots:
         setFileTypes(current);
         QStringList filters;
         QString selected;
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             filters = dialog->nameFilters();
             selected = dialog->selectedNameFilter();
             if (pickNextFilter) {
@@ -158,7 +158,7 @@ private slots:
         setFileTypes(1);
         QStringList filters;
         QString selected, suffix = "unset";
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             filters = dialog->nameFilters();
             selected = dialog->selectedNameFilter();
             suffix = dialog->defaultSuffix();
@@ -177,7 +177,7 @@ private slots:
     {
         const int second = FWindow->Com()->EncodingChoices().at(1).second;
         int shown = -1;
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             shown = dialog->CodepageBox()->currentIndex();
             dialog->CodepageBox()->setCurrentIndex(1);
             dialog->reject();
@@ -185,14 +185,14 @@ private slots:
         run("acFileSaveAs");
         QCOMPARE(shown, 0);
 
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             shown = dialog->CodepageBox()->currentIndex();
             dialog->reject();
         });
         run("acFileOpen");
         QCOMPARE(shown, 0);
 
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             shown = dialog->CodepageBox()->currentIndex();
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(FDir.filePath("kept.txt"));
             static_cast<QDialog *>(dialog)->accept();
