@@ -27,7 +27,16 @@ TQNTextFileDialog::TQNTextFileDialog(QWidget *parent, QFileDialog::AcceptMode mo
     connect(FReader, &Korvex::TPreviewReader::Loaded, this, &TQNTextFileDialog::previewRead);
     buildControls();
     connect(this, &QFileDialog::currentChanged, this, &TQNTextFileDialog::selectionChanged);
-    connect(this, &QFileDialog::directoryEntered, this, [this] { selectionChanged(QString()); });
+    // The folder changes also when it is set from outside, and the name box names
+    // the selection also when it was typed or set by selectFile.
+    if (auto *model = findChild<QFileSystemModel *>())
+        connect(model, &QFileSystemModel::rootPathChanged, this, [this] { selectionChanged(QString()); });
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, this, [this](const QString &text) {
+            const QFileInfo info(directory().filePath(text));
+            if (!text.isEmpty() && info.exists() && info.absoluteFilePath() != FSelected)
+                selectionChanged(info.absoluteFilePath());
+        });
     // Room for the detail view's name, size, type and date columns and the preview:
     // the name takes what the others leave, and they fit their contents once a folder is read.
     resize(sizeHint().expandedTo(QSize(1080, 560)));

@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QStringList>
 
+#include <functional>
+
 // A frame for documents under test: a real document area, and a record of what
 // the documents asked of their main window.
 class TTestHost final : public IDocumentHost {
@@ -50,6 +52,12 @@ public:
         return true;
     }
 
+    bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
+                               TCodepage &target) override
+    {
+        return EncodingDialog && EncodingDialog(sample, documentCodepage, source, target);
+    }
+
     QMdiArea Area;
     QList<IEditor *> Tabs;
     QStringList Notifications;
@@ -63,4 +71,6 @@ public:
     // What the open dialog answers; empty means the user cancels.
     QStringList OpenDialogNames;
     TCodepage OpenDialogCodepage = 65535;
+    // Stands in for the encoding dialog; unset means the user cancels.
+    std::function<bool(const QByteArray &, TCodepage, TCodepage &, TCodepage &)> EncodingDialog;
 };
