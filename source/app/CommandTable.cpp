@@ -119,6 +119,12 @@ const TCommandDef Commands[] = {
     {"acFavMenu", "Favorites", "&Favorites", "", "", A, false, "emblem-favorite"},
     {"acFavClear", "Favorites", "&Clear", "Clear Favorites", "", O, false, "edit-clear"},
 
+    // Service
+    {"acServiceMenu", "Service", "Servi&ce", "", "", A},
+    {"acServiceEncrypt", "Service", "&Encrypt...", "Encrypt or decrypt text with a password", "F6", E, false,
+     "security-high"},
+    {"acVisibleService", "Visible", "Service", "Show or hide the Service toolbar", "", A, true},
+
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},
     {"acWindowsCloseAllOtherPages", "Window", "Close All Other Files", "Close every document but this one", "", D},

@@ -181,6 +181,7 @@ void TfrmMain::bindEditCommands()
         {"acEncodingRus2Translit", &IEditorEditCommands::CyrillicToTranslit},
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
         {"acEncodingCustom", &IEditorEditCommands::ChooseEncoding},
+        {"acServiceEncrypt", &IEditorEditCommands::Encrypt},
     };
     for (const auto &[name, method] : simple)
         c->SetExecute(QString::fromLatin1(name), [method](QAction *) {
@@ -302,7 +303,7 @@ void TfrmMain::bindViewCommands()
 
     const QList<QPair<const char *, QToolBar **>> bars = {
         {"acVisibleStandart", &tbStandart}, {"acVisibleEdit", &tbEdit},     {"acVisibleView", &tbView},
-        {"acVisibleHTML", &tbHTML},         {"acVisibleBrowse", &tbBrowse},
+        {"acVisibleHTML", &tbHTML},         {"acVisibleService", &tbService}, {"acVisibleBrowse", &tbBrowse},
     };
     for (const auto &[name, bar] : bars) {
         QToolBar **slot = bar;
@@ -464,7 +465,8 @@ bool TfrmMain::isHiddenToolbarHint(QObject *watched) const
         return false;
     for (QObject *o = watched; o; o = o->parent()) {
         if (auto *bar = qobject_cast<QToolBar *>(o))
-            return bar == tbStandart || bar == tbView || bar == tbEdit || bar == tbHTML || bar == tbBrowse;
+            return bar == tbStandart || bar == tbView || bar == tbEdit || bar == tbHTML || bar == tbService
+                   || bar == tbBrowse;
     }
     return false;
 }

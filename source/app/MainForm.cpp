@@ -298,7 +298,7 @@ void TfrmMain::ApplyLargeIcons()
     const bool large = Korvex::Options && Korvex::Options->Customize.LargeIcons();
     // Normal is the small image list, large the 24-pixel one.
     const int size = large ? 24 : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbBrowse})
+    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbService, tbBrowse})
         if (bar)
             bar->setIconSize(QSize(size, size));
 }

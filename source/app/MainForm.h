@@ -176,6 +176,7 @@ private:
     QToolBar *tbView = nullptr;
     QToolBar *tbEdit = nullptr;
     QToolBar *tbHTML = nullptr;
+    QToolBar *tbService = nullptr;
     QToolBar *tbFastSearch = nullptr;
     QToolBar *tbBrowse = nullptr;
     QLineEdit *edFastSearch = nullptr;

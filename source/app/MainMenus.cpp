@@ -109,7 +109,7 @@ void TfrmMain::createMenus()
 
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
-    add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleBrowse",
+    add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleService", "acVisibleBrowse",
                      nullptr, "acVisibleStatusBar"});
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
@@ -124,6 +124,8 @@ void TfrmMain::createMenus()
     FFavMenu = commandMenu(nullptr, "acFavMenu");
     add(FFavMenu, {"acFavClear"});
     separator(FFavMenu);
+
+    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceEncrypt"});
 
     FWindowMenu = commandMenu(nullptr, "acWindowMenu");
     add(FWindowMenu, {"acWindowNew", "acWindowClose", "acWindowCloseAll", "acWindowsCloseAllOtherPages", nullptr,
@@ -217,13 +219,17 @@ void TfrmMain::createToolbars()
     addToolBar(Qt::TopToolBarArea, tbEdit);
     addToolBar(Qt::TopToolBarArea, tbHTML);
 
+    tbService = makeBar("tbService", plain(Command("acServiceMenu")->text()));
+    tbService->addAction(Command("acServiceEncrypt"));
+    addToolBar(Qt::TopToolBarArea, tbService);
+
     tbBrowse = makeBar("tbBrowse", plain(Command("acBrowseMenu")->text()));
     for (const char *name : {"acBrowseBack", "acBrowseForward", "acBrowseHome"})
         tbBrowse->addAction(Command(QString::fromLatin1(name)));
-    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbBrowse})
+    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbService, tbBrowse})
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     // Buttons without an icon of their own show their caption.
-    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbBrowse})
+    for (QToolBar *bar : {tbStandart, tbView, tbEdit, tbHTML, tbService, tbBrowse})
         for (QAction *action : bar->actions())
             if (action->icon().isNull())
                 if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))

@@ -1,6 +1,9 @@
 #include "documents/DocumentOptions.h"
 
+#include "encodings/Codepage.h"
 #include "settings/uOptions.h"
+
+#include <QLocale>
 
 // Without a settings object (tools, tests) the built-in defaults apply.
 namespace Korvex::DocumentOptions {
@@ -25,5 +28,40 @@ Qt::WindowState FirstWindowState()
 }
 
 QString DateTimeFormat() { return Options ? Options->Editor.DateTimeFormat : QString(); }
+
+int LegacyCodepage()
+{
+    const QLocale system = QLocale::system();
+    return Korvex::LegacyCodepage(Options ? Options->Codepage.Default : 0, system.language(), system.script());
+}
+
+TSortSettings SortChoice()
+{
+    TSortSettings choice;
+    if (Options) {
+        choice.Descending = Options->Sort.Direction == TSortDirection::sdDescend;
+        // The stored name reads the other way: true means case counts.
+        choice.CaseSensitive = Options->Sort.IgnoreCase;
+        choice.RemoveDuplicates = Options->Sort.RemoveDublicates;
+    }
+    return choice;
+}
+
+void SetSortChoice(const TSortSettings &choice)
+{
+    if (!Options)
+        return;
+    Options->Sort.Direction = choice.Descending ? TSortDirection::sdDescend : TSortDirection::sdAscend;
+    Options->Sort.IgnoreCase = choice.CaseSensitive;
+    Options->Sort.RemoveDublicates = choice.RemoveDuplicates;
+}
+
+int EncryptCharset() { return Options ? Options->Encrypt.Charset : 65001; }
+
+void SetEncryptCharset(int codepage)
+{
+    if (Options)
+        Options->Encrypt.Charset = codepage;
+}
 
 } // namespace Korvex::DocumentOptions

@@ -2,6 +2,8 @@
 
 // The settings the documents read, in one place so that the documents follow the
 // settings object without every file knowing its layout.
+#include "services/TextTools.h"
+
 #include <QString>
 #include <Qt>
 
@@ -16,5 +18,13 @@ bool AutoCodepage();
 Qt::WindowState FirstWindowState();
 // Empty means the system's short date and long time.
 QString DateTimeFormat();
+// The single-byte page for text that leaves the program in the legacy page.
+int LegacyCodepage();
+// The character set of encrypted text, and storing the user's choice.
+int EncryptCharset();
+// The sort dialog's settings (direction, case, duplicates) and storing them.
+TSortSettings SortChoice();
+void SetSortChoice(const TSortSettings &choice);
+void SetEncryptCharset(int codepage);
 
 } // namespace Korvex::DocumentOptions

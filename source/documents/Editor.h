@@ -1,6 +1,8 @@
 #pragma once
 
 #include "documents/uEditAppIntfs.h"
+#include "services/TextCrypt.h"
+#include "services/TextTools.h"
 
 #include <QPointer>
 #include <QString>
@@ -168,6 +170,13 @@ public:
     // A second window on this document's file holding a copy of its text, code
     // page, byte-order mark and line breaks (Window > New Window).
     std::shared_ptr<IEditor> DuplicateWindow();
+    // One operation of the encryption dialog on the selection, the whole text
+    // as a block, or each line; one undo step. False, with a notification naming
+    // the line, when it failed; the text is then unchanged.
+    bool RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock);
+    // Sorts the selected lines (all lines without a selection) as one undo step;
+    // a final line break stays where it is.
+    void SortLines(const Korvex::TSortSettings &settings);
 
 private:
     TEditorControl *control() const;

@@ -313,25 +313,18 @@ void TEditor::NextMark() {}
 void TEditor::PrevMark() {}
 void TEditor::ClearMarks() {}
 void TEditor::QuickMark() {}
-bool TEditor::CanConvertBinary() const { return false; }
-bool TEditor::CanConvertDecimal() const { return false; }
-bool TEditor::CanConvertOctal() const { return false; }
-bool TEditor::CanConvertHex() const { return false; }
-void TEditor::ConvertNumbers(int) {}
 void TEditor::InsertFromFile() {}
 void TEditor::CopyAsHtml() {}
 void TEditor::CopyAsRtf() {}
 void TEditor::ToggleComment() {}
 void TEditor::CommentLines() {}
 void TEditor::UncommentLines() {}
-void TEditor::SortLines() {}
 void TEditor::TabsToSpaces() {}
 void TEditor::SpacesToTabs() {}
 void TEditor::LeadingSpacesToTabs() {}
 void TEditor::LeadingTabsToSpaces() {}
 void TEditor::ShowCharTable() {}
 void TEditor::InsertBinaryAsHex() {}
-void TEditor::Encrypt() {}
 void TEditor::SpellCheck() {}
 void TEditor::ExportHtml() {}
 void TEditor::ExportRtf() {}

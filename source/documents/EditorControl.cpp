@@ -171,6 +171,72 @@ int TEditorControl::CaretColumn() const
     return int(index) + 1;
 }
 
+void TEditorControl::ensureCharacterIndex() const
+{
+    // The index belongs to the Scintilla document, which a large-file load
+    // replaces; building it costs a pass over the text, so only when asked.
+    auto *self = const_cast<TEditorControl *>(this);
+    if (!(self->SendScintilla(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF32))
+        self->SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, long(SC_LINECHARACTERINDEX_UTF32));
+}
+
+qsizetype TEditorControl::CharOffsetFromPosition(qsizetype bytePos) const
+{
+    ensureCharacterIndex();
+    auto *self = const_cast<TEditorControl *>(this);
+    const long pos = long(qBound<qsizetype>(0, bytePos, TextLength()));
+    const long line = self->SendScintilla(SCI_LINEFROMPOSITION, pos);
+    const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, line);
+    return self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32))
+        + self->SendScintilla(SCI_COUNTCHARACTERS, lineStart, pos);
+}
+
+qsizetype TEditorControl::PositionFromCharOffset(qsizetype charOffset) const
+{
+    ensureCharacterIndex();
+    auto *self = const_cast<TEditorControl *>(this);
+    if (charOffset <= 0)
+        return 0;
+    const long lines = self->SendScintilla(SCI_GETLINECOUNT);
+    if (charOffset >= self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, lines, long(SC_LINECHARACTERINDEX_UTF32)))
+        return TextLength();
+    const long line = self->SendScintilla(SCI_LINEFROMINDEXPOSITION, long(charOffset), long(SC_LINECHARACTERINDEX_UTF32));
+    const long inLine = long(charOffset) - self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32));
+    return self->SendScintilla(SCI_POSITIONRELATIVE, self->SendScintilla(SCI_POSITIONFROMLINE, line), inLine);
+}
+
+int TEditorControl::LineFromPosition(qsizetype bytePos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    return int(self->SendScintilla(SCI_LINEFROMPOSITION, long(qBound<qsizetype>(0, bytePos, TextLength())))) + 1;
+}
+
+int TEditorControl::ColumnFromPosition(qsizetype bytePos) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    const long pos = long(qBound<qsizetype>(0, bytePos, TextLength()));
+    const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, self->SendScintilla(SCI_LINEFROMPOSITION, pos));
+    return int(self->SendScintilla(SCI_COUNTCHARACTERS, lineStart, pos)) + 1;
+}
+
+qsizetype TEditorControl::PositionFromLineColumn(int line, int column) const
+{
+    ensureCharacterIndex();
+    auto *self = const_cast<TEditorControl *>(this);
+    const long lines = self->SendScintilla(SCI_GETLINECOUNT);
+    const long l = qBound(1L, long(line), lines) - 1;
+    const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, l);
+    const long lineEnd = self->SendScintilla(SCI_GETLINEENDPOSITION, l);
+    // Line breaks are ASCII: their bytes are their characters.
+    const long breakChars = self->SendScintilla(SCI_POSITIONFROMLINE, l + 1) - lineEnd;
+    const long characters = self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, l + 1, long(SC_LINECHARACTERINDEX_UTF32))
+        - self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, l, long(SC_LINECHARACTERINDEX_UTF32)) - breakChars;
+    const long inLine = qBound(0L, long(column) - 1, characters);
+    if (inLine == characters)
+        return lineEnd;
+    return self->SendScintilla(SCI_POSITIONRELATIVE, lineStart, inLine);
+}
+
 QByteArray TEditorControl::Utf8CharAtCaret() const
 {
     auto *self = const_cast<TEditorControl *>(this);
@@ -301,6 +367,11 @@ bool TEditorControl::ConvertLineBreaks(int scintillaEolMode)
     SendScintilla(SCI_ENDUNDOACTION);
     setReadOnly(wasReadOnly);
     return true;
+}
+
+void TEditorControl::SetSelectionRange(qsizetype anchor, qsizetype caret)
+{
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), long(caret));
 }
 
 void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOTOPOS, long(bytePos)); }

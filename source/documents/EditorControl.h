@@ -36,6 +36,18 @@ public:
     // Raw bytes of the character at the caret (for 8-bit code pages).
     QByteArray Utf8CharAtCaret() const;
 
+    // Character units, as the user sees them: lines and columns count from 1, a
+    // column counts code points with a tab as one, and an offset counts code
+    // points from the text's start with line breaks as stored (CR LF is two).
+    // Conversions go through the control's character index, built on first use.
+    qsizetype CharOffsetFromPosition(qsizetype bytePos) const;
+    // Clamped to the text.
+    qsizetype PositionFromCharOffset(qsizetype charOffset) const;
+    int LineFromPosition(qsizetype bytePos) const;
+    int ColumnFromPosition(qsizetype bytePos) const;
+    // The line is clamped to the text, the column to the line's end before its break.
+    qsizetype PositionFromLineColumn(int line, int column) const;
+
     // Scrolls so that a 0-based line is in the middle of the view.
     void CenterLine(int line);
     // Byte positions of the selection start and end (the caret when nothing is selected).
@@ -55,6 +67,8 @@ public:
     // Turns every line break into the style (SC_EOL_*) as one undo step.
     bool ConvertLineBreaks(int scintillaEolMode);
     void SetCaretPosition(qsizetype bytePos);
+    // Selects from anchor to caret (byte positions) and scrolls the caret into view.
+    void SetSelectionRange(qsizetype anchor, qsizetype caret);
     void SetSavePoint();
     // Character index of the end of a 0-based line, before its line break.
     int LineEndIndex(int line) const;
@@ -98,6 +112,7 @@ protected:
 private:
     void onUpdateUi(int updated);
     void restrictNotifications();
+    void ensureCharacterIndex() const;
 
     bool FLargeFile = false;
     bool FReadMode = false;

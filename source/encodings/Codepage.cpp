@@ -413,6 +413,31 @@ bool IsSingleByteCodepage(int codepage)
     return info && info->singleByte;
 }
 
+int LegacyCodepage(int defaultCodepage, QLocale::Language language, QLocale::Script script)
+{
+    if (IsSingleByteCodepage(defaultCodepage))
+        return defaultCodepage;
+    switch (language) {
+    case QLocale::Russian: case QLocale::Ukrainian: case QLocale::Belarusian: case QLocale::Bulgarian:
+    case QLocale::Macedonian: case QLocale::Kazakh: case QLocale::Kyrgyz: case QLocale::Tatar:
+        return 1251;
+    case QLocale::Serbian:
+        return script == QLocale::LatinScript ? 1250 : 1251;
+    case QLocale::Polish: case QLocale::Czech: case QLocale::Slovak: case QLocale::Hungarian:
+    case QLocale::Slovenian: case QLocale::Croatian: case QLocale::Romanian: case QLocale::Albanian:
+    case QLocale::Bosnian:
+        return 1250;
+    case QLocale::Greek: return 1253;
+    case QLocale::Turkish: case QLocale::Azerbaijani: return 1254;
+    case QLocale::Hebrew: return 1255;
+    case QLocale::Arabic: case QLocale::Persian: case QLocale::Urdu: return 1256;
+    case QLocale::Estonian: case QLocale::Latvian: case QLocale::Lithuanian: return 1257;
+    case QLocale::Vietnamese: return 1258;
+    case QLocale::Thai: return 874;
+    default: return 1252;
+    }
+}
+
 QByteArray DecodeToUtf8(QByteArrayView bytes, int codepage)
 {
     switch (codepage) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 namespace Korvex {
@@ -34,6 +35,10 @@ bool IsCodepageSupported(int codepage);
 // KnownCodepages() on the interface thread finds the answer ready.
 void PrefetchCodepages();
 bool IsSingleByteCodepage(int codepage);
+// The one single-byte page for text that leaves the program in "the system's
+// ANSI code page": the default code page when it is single-byte, otherwise the
+// Windows page of the language (1251 for the Cyrillic ones), otherwise 1252.
+int LegacyCodepage(int defaultCodepage, QLocale::Language language, QLocale::Script script = QLocale::AnyScript);
 
 // Decodes bytes of a code page to UTF-8. Single-byte pages decode losslessly:
 // every byte gives a character that encodes back to the same byte. UTF-16 units

@@ -23,7 +23,8 @@ TQNHighlighter *ApplyFileType(QsciScintilla *editor, const TFileTypeItem &type, 
     editor->setTabIndents(type.SmartTab);
     editor->setBackspaceUnindents(type.SmartTab);
     editor->setIndentationsUseTabs(type.UseTab);
-    editor->setTabWidth(qMax(1, type.TabWidth));
+    // A stored width of zero or of millions would stall every line's layout.
+    editor->setTabWidth(qBound(1, type.TabWidth, 64));
     return h;
 }
 

@@ -268,6 +268,7 @@ void describe(TOptions &o, PropertyIO &io)
         io.List("CheckAttributes", s.CheckAttributes);
     });
     io.group("CharTable", [&] { io.Bool("ToClipboard", o.CharTable.ToClipboard); });
+    io.group("Encrypt", [&] { io.Int("Charset", o.Encrypt.Charset); });
     io.group("Customize", [&] {
         io.Bool("LargeIcons", [&] { return o.Customize.LargeIcons(); }, [&](bool v) { o.Customize.SetLargeIcons(v); });
         io.Bool("ShowHints", [&] { return o.Customize.ShowHints(); }, [&](bool v) { o.Customize.SetShowHints(v); });
@@ -357,6 +358,7 @@ void TOptions::Assign(const TOptions &o)
         Editor.SetWordWrap(o.Editor.WordWrap());
     }
     CharTable = o.CharTable;
+    Encrypt = o.Encrypt;
     Customize.SetLargeIcons(o.Customize.LargeIcons());
     Customize.SetShowHints(o.Customize.ShowHints());
 }

@@ -165,6 +165,11 @@ struct TCharTableOptions {
     bool ToClipboard = false;
 };
 
+struct TEncryptOptions {
+    // The bytes of password and text: 65001 (UTF-8) or a single-byte code page.
+    int Charset = 65001;
+};
+
 class TCustomizeOptions
 {
 public:
@@ -203,6 +208,7 @@ public:
     TAutocorrectOptions Autocorrect{this};
     TSpellOptions Spell{this};
     TCharTableOptions CharTable;
+    TEncryptOptions Encrypt;
     TCustomizeOptions Customize{this};
 
     // Reads every group from the root of the storage; a missing element keeps

@@ -208,7 +208,7 @@ private slots:
         TfrmMain window;
         std::unique_ptr<QMenu> popup(window.createPopupMenu());
         QCOMPARE(captions(popup.get()),
-                 QStringList({"Standart", "Edit", "View", "HTML", "Browse", "-", "Status Bar"}));
+                 QStringList({"Standart", "Edit", "View", "HTML", "Service", "Browse", "-", "Status Bar"}));
         QVERIFY(popup->actions().first()->isChecked());
     }
 

@@ -726,6 +726,98 @@ private slots:
         }
     }
 
+    // Encryption round trips on the document: each line alone, or the whole text
+    // as a block; a wrong password changes nothing; each pass is one undo step.
+    void encryptionRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("block");
+        QTest::newRow("lines, LF, final break") << QByteArray("one\n\nтри\n") << false;
+        QTest::newRow("lines, CR LF, no final break") << QByteArray("one\r\n\r\nтри") << false;
+        QTest::newRow("block, LF") << QByteArray("one\ntwo\n") << true;
+        QTest::newRow("block, CR") << QByteArray("one\rtwo") << true;
+    }
+    void encryptionRoundTrip()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, block);
+        WriteFile(path("e.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("e.txt"), Korvex::ChosenCodepage(65001), false));
+        TEditorControl *se = control(ActiveEditor);
+        Korvex::TCryptRequest request;
+        request.Method = Korvex::TCipherMethod::Rijndael;
+        request.Password = "пароль";
+        QVERIFY(active()->RunCrypt(request, true, block));
+        const QByteArray encrypted = se->Utf8View().toByteArray();
+        QVERIFY(encrypted != content);
+        // Lines keep their breaks, an empty line stays empty; a block is one
+        // line of Base64, its breaks inside the message.
+        if (block)
+            QVERIFY(!encrypted.contains('\n') && !encrypted.contains('\r'));
+        else
+            QCOMPARE(encrypted.count('\n'), content.count('\n'));
+        if (!block && content.contains("\n\n"))
+            QVERIFY(encrypted.contains("\n\n"));
+
+        request.Password = "wrong";
+        se->SetCaretPosition(0);
+        QVERIFY(!active()->RunCrypt(request, false, block));
+        QCOMPARE(se->Utf8View().toByteArray(), encrypted);
+        QVERIFY(!FHost->Notifications.isEmpty());
+        QVERIFY(FHost->Notifications.last().contains("line 1"));
+
+        request.Password = "пароль";
+        se->SetCaretPosition(0);
+        QVERIFY(active()->RunCrypt(request, false, block));
+        QCOMPARE(se->Utf8View().toByteArray(), content);
+        active()->Undo();
+        QCOMPARE(se->Utf8View().toByteArray(), encrypted);
+        active()->Undo();
+        QCOMPARE(se->Utf8View().toByteArray(), content);
+    }
+
+    // Sorting takes whole lines; a final break stays at the end and is no line.
+    void sortLinesKeepsFinalBreak_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QByteArray>("sorted");
+        QTest::newRow("whole text ending in a break") << QByteArray("b\nc\na\n") << 0 << 0 << QByteArray("a\nb\nc\n");
+        QTest::newRow("whole text, CR LF, no final break")
+            << QByteArray("b\r\nc\r\na") << 0 << 0 << QByteArray("a\r\nb\r\nc");
+        QTest::newRow("selection ending at a line start takes that line")
+            << QByteArray("z\ny\nx\nw\n") << 2 << 4 << QByteArray("z\nx\ny\nw\n");
+        QTest::newRow("selection inside lines") << QByteArray("d\nc\nb\na") << 3 << 5 << QByteArray("d\nb\nc\na");
+    }
+    void sortLinesKeepsFinalBreak()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        WriteFile(path("s.txt"), content);
+        QVERIFY(EditorManager->OpenFile(path("s.txt"), Korvex::ChosenCodepage(65001), false));
+        TEditorControl *se = control(ActiveEditor);
+        se->SetSelectionRange(from, to);
+        active()->SortLines(Korvex::TSortSettings());
+        QTEST(se->Utf8View().toByteArray(), "sorted");
+        active()->Undo();
+        QCOMPARE(se->Utf8View().toByteArray(), content);
+    }
+
+    void convertNumbersSelectsResult()
+    {
+        WriteFile(path("n.txt"), "x 255, 16 y");
+        QVERIFY(EditorManager->OpenFile(path("n.txt"), Korvex::ChosenCodepage(65001), false));
+        TEditorControl *se = control(ActiveEditor);
+        se->SetSelectionRange(2, 9);
+        QVERIFY(active()->CanConvertDecimal());
+        QVERIFY(!active()->CanConvertBinary());
+        active()->ConvertNumbers(Korvex::nbHex << 16 | Korvex::nbDecimal);
+        QCOMPARE(se->Utf8View().toByteArray(), QByteArray("x FF, 10 y"));
+        QCOMPARE(se->selectedText(), QString("FF, 10"));
+    }
+
     void unrepresentableCharactersAsk()
     {
         WriteFile(path("w.txt"), "abc");
@@ -1067,6 +1159,56 @@ private slots:
             se.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(editAt), long(deleted));
         se.SetCaretPosition(then);
         QCOMPARE(QString("%1 : %2").arg(se.CaretLine()).arg(se.CaretColumn()), status);
+    }
+
+    // Lines, columns and offsets count characters, a CR LF two, an invalid byte
+    // one; positions past a line's end or the text's end are clamped.
+    void characterUnits_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("bytePos");
+        QTest::addColumn<int>("charOffset");
+        // "жж\tb\r\n" bytes 0-7 (chars 0-5), "\xFFё" bytes 8-10 (chars 6-7), "\n", "x" at byte 12 (char 9).
+        QTest::newRow("text start") << 1 << 1 << 0 << 0;
+        QTest::newRow("after a Cyrillic letter") << 1 << 2 << 2 << 1;
+        QTest::newRow("tab counts one") << 1 << 4 << 5 << 3;
+        QTest::newRow("line end before CR LF") << 1 << 5 << 6 << 4;
+        QTest::newRow("invalid byte counts one") << 2 << 2 << 9 << 7;
+        QTest::newRow("last line") << 3 << 1 << 12 << 9;
+        QTest::newRow("text end") << 3 << 2 << 13 << 10;
+    }
+    void characterUnits()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, bytePos);
+        QFETCH(int, charOffset);
+        TEditorControl se;
+        se.LoadUtf8("\xD0\xB6\xD0\xB6\tb\r\n\xFF\xD1\x91\nx", false);
+        QCOMPARE(se.PositionFromLineColumn(line, column), bytePos);
+        QCOMPARE(se.LineFromPosition(bytePos), line);
+        QCOMPARE(se.ColumnFromPosition(bytePos), column);
+        QCOMPARE(se.CharOffsetFromPosition(bytePos), charOffset);
+        QCOMPARE(se.PositionFromCharOffset(charOffset), bytePos);
+        // An edit before the position keeps the index true.
+        se.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xD1\x84");
+        QCOMPARE(se.CharOffsetFromPosition(bytePos + 2), charOffset + 1);
+        QCOMPARE(se.PositionFromCharOffset(charOffset + 1), bytePos + 2);
+    }
+    void characterUnitsClamp()
+    {
+        TEditorControl se;
+        se.LoadUtf8("ab\r\n\xD0\xB6", false);
+        QCOMPARE(se.PositionFromLineColumn(1, 99), 2);
+        QCOMPARE(se.PositionFromLineColumn(0, 1), 0);
+        QCOMPARE(se.PositionFromLineColumn(9, 9), 6);
+        QCOMPARE(se.PositionFromCharOffset(-5), 0);
+        QCOMPARE(se.PositionFromCharOffset(99), 6);
+        QCOMPARE(se.CharOffsetFromPosition(99), 5);
+        // A large-file load replaces the control's document and its index.
+        se.LoadUtf8("\xD0\xB6\xD0\xB6", true);
+        QCOMPARE(se.PositionFromCharOffset(1), 2);
     }
 
     // Character positions in the control are where Qt's own layout of the line

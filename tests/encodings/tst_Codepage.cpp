@@ -307,6 +307,25 @@ private slots:
             names << e.name;
         QCOMPARE(selection.UserList(), names);
     }
+
+    // The single-byte page for text that leaves the program in the system's legacy page.
+    void legacyCodepage_data()
+    {
+        QTest::addColumn<int>("defaultCodepage");
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::addColumn<int>("legacy");
+        QTest::newRow("single-byte default wins") << 866 << QLocale::English << 866;
+        QTest::newRow("UTF-8 default, Russian") << 65001 << QLocale::Russian << 1251;
+        QTest::newRow("UTF-8 default, Polish") << 65001 << QLocale::Polish << 1250;
+        QTest::newRow("UTF-8 default, Japanese") << 65001 << QLocale::Japanese << 1252;
+    }
+    void legacyCodepage()
+    {
+        QFETCH(int, defaultCodepage);
+        QFETCH(QLocale::Language, language);
+        QFETCH(int, legacy);
+        QCOMPARE(Korvex::LegacyCodepage(defaultCodepage, language), legacy);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Codepage)

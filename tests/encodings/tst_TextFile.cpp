@@ -448,7 +448,7 @@ private slots:
             loaded.clear();
             reader.Request(path, 65535);
             return QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000) ? loaded.at(0).second
-                                                                              : TLoadedText{false, "no answer"};
+                                                                              : TLoadedText{false, "no answer", {}};
         };
         QVERIFY(!single(fifo).ok);
         if (unprivileged.PermissionsApply())

@@ -161,7 +161,7 @@ private slots:
         defaults.SaveSettings(storage);
         QStringList groups = storage.ElementNames({});
         QCOMPARE(groups, QStringList({"App", "Editor", "Run", "Export", "Codepage", "Search", "FileSearch", "Explorer",
-                                      "Print", "Sort", "Autocorrect", "Spell", "CharTable", "Customize"}));
+                                      "Print", "Sort", "Autocorrect", "Spell", "CharTable", "Encrypt", "Customize"}));
         QCOMPARE(storage.ElementNames("App"), QStringList({"IntType", "OneInstance", "FileNotifyType", "Theme",
                                                            "Language", "TopMost", "FormState", "AlwaysShowTabs"}));
         QCOMPARE(storage.ReadString("App\\Theme", "x"), QString());
