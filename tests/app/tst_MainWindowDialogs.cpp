@@ -427,7 +427,7 @@ private slots:
             pick(dialog, 1251);
             answerNext<TdlgEditEncodings>([](TdlgEditEncodings *edit) { edit->reject(); });
             box->setCurrentIndex(box->count() - 1);
-            QTest::qWaitFor([&] { return FAnswered == 2 && !QApplication::activeModalWidget()->inherits("TdlgEditEncodings"); });
+            (void)QTest::qWaitFor([&] { return FAnswered == 2 && !QApplication::activeModalWidget()->inherits("TdlgEditEncodings"); });
             afterCancel = dialog->SelectedCodepage() == 1251 && box->currentIndex() == dialog->EncodingIndex()
                 ? dialog->EncodingIndex() : -1;
 
@@ -447,7 +447,7 @@ private slots:
                 edit->accept();
             });
             box->setCurrentIndex(box->count() - 1);
-            QTest::qWaitFor([&] { return FAnswered == 3 && QApplication::activeModalWidget() == dialog; });
+            (void)QTest::qWaitFor([&] { return FAnswered == 3 && QApplication::activeModalWidget() == dialog; });
             afterOk = box->currentIndex();
             choices = dialog->Encodings();
             dialog->reject();
@@ -494,7 +494,7 @@ private slots:
         QString before, after;
         answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             dialog->setDirectory(folder);
-            QTest::qWaitFor([&] { return dialog->CurrentFolder() == folder; });
+            (void)QTest::qWaitFor([&] { return dialog->CurrentFolder() == folder; });
             before = dialog->FavoritesButton()->text();
             dialog->FavoritesButton()->click();
             after = dialog->FavoritesButton()->text();
