@@ -8,7 +8,9 @@
 #include "app/CheckInstance.h"
 #include "app/DialogFilters.h"
 #include "app/Synchronize.h"
-#include "app/TextFileDialog.h"
+#include "app/EditEncodingsDialog.h"
+#include "app/EncodingDialog.h"
+#include "app/QNTextFileDialog.h"
 #include "app/Translation.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
@@ -18,7 +20,9 @@
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 #include "search/FindInFiles.h"
+#include "platform/Tr.h"
 #include "settings/AppXmlStorage.h"
+#include "settings/FavoriteFolders.h"
 #include "settings/uOptions.h"
 
 #include <QAbstractButton>
@@ -31,7 +35,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QUrl>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -180,6 +183,12 @@ void TdmCom::BuildEncodingChoices()
     texts.autoselect = tr("Autoselect");
     texts.defaultFormat = tr("Default (%d)");
     texts.edit = tr("Edit...");
+    // A first start offers the pages people need most; a stored list, even an
+    // empty one, is the user's.
+    if (Korvex::Options && !Korvex::Options->Codepage.UserListStored && !Korvex::CodepageList().IsEmpty()) {
+        Korvex::Options->Codepage.UserList = Korvex::DefaultUserCodepageNames(Korvex::CodepageList());
+        Korvex::Options->Codepage.UserListStored = true;
+    }
     FEncodingChoices.clear();
     const auto entries = Korvex::BuildEncodingChoices(Korvex::MainOptions::CodepageUserList(),
                                                       Korvex::CodepageList(), texts);
@@ -212,7 +221,7 @@ void TdmCom::ReloadLists()
 
 // Filters of the file types, the current type's preselected; the save dialog also
 // appends the selected type's extension to a name typed without one.
-void TdmCom::applyFileTypeFilters(TTextFileDialog *dialog)
+void TdmCom::applyFileTypeFilters(TQNTextFileDialog *dialog)
 {
     const TQNFileTypes *types = FFileTypes ? &FFileTypes->FT : nullptr;
     if (!types || types->Items.isEmpty()) {
@@ -237,9 +246,29 @@ void TdmCom::applyFileTypeFilters(TTextFileDialog *dialog)
     });
 }
 
+void TdmCom::setEncodingChoices(TQNTextFileDialog *dialog)
+{
+    dialog->SetEncodings(FEncodingChoices);
+    dialog->OnEditEncodings = [this, dialog] { return EditEncodings(dialog); };
+}
+
+bool TdmCom::EditEncodings(TQNTextFileDialog *dialog)
+{
+    TdlgEditEncodings edit(dialog, Korvex::CodepageList(), Korvex::MainOptions::CodepageUserList());
+    if (edit.exec() != QDialog::Accepted)
+        return false;
+    if (Korvex::Options) {
+        Korvex::Options->Codepage.UserList = edit.UserList();
+        Korvex::Options->Codepage.UserListStored = true;
+    }
+    BuildEncodingChoices();
+    dialog->SetEncodings(FEncodingChoices);
+    return true;
+}
+
 bool TdmCom::ExecuteOpenDialog(QWidget *parent, QStringList &fileNames, int &codepage)
 {
-    TTextFileDialog dialog(parent, QFileDialog::AcceptOpen);
+    TQNOpenTextFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     applyFileTypeFilters(&dialog);
     if (ActiveEditor) {
@@ -249,9 +278,10 @@ bool TdmCom::ExecuteOpenDialog(QWidget *parent, QStringList &fileNames, int &cod
         dialog.selectFile(ActiveEditor->GetTitle());
     }
     PrepareDialogFavorites(&dialog);
-    dialog.SetChoices(FEncodingChoices);
+    setEncodingChoices(&dialog);
+    // The default page, or "Autoselect" when it is 0 or not offered.
     dialog.SelectCodepage(Korvex::MainOptions::DefaultCodepage());
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.Execute();
     StoreDialogFavorites(&dialog);
     if (!accepted)
         return false;
@@ -262,8 +292,9 @@ bool TdmCom::ExecuteOpenDialog(QWidget *parent, QStringList &fileNames, int &cod
 
 bool TdmCom::ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileName, int &codepage)
 {
-    TTextFileDialog dialog(parent, QFileDialog::AcceptSave);
+    TQNSaveTextFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.SetEnablePreview(false);
     // Before the name: selecting a filter in a save dialog gives the name the filter's extension.
     applyFileTypeFilters(&dialog);
     if (editor) {
@@ -275,18 +306,17 @@ bool TdmCom::ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileNa
         dialog.selectFile(fileName);
     }
     PrepareDialogFavorites(&dialog);
-    dialog.SetChoices(FEncodingChoices);
+    setEncodingChoices(&dialog);
     // The code-page box keeps its last choice from one save to the next, also
     // when that dialog was cancelled. The entry is found again by its position,
     // or by its code page when the choices were rebuilt since.
-    const int box = dialog.CodepageBox()->count();
-    if (FSaveChoice > 0 && FSaveChoice < box
-        && dialog.CodepageBox()->itemData(FSaveChoice).toInt() == FSaveCodepage)
-        dialog.CodepageBox()->setCurrentIndex(FSaveChoice);
+    if (FSaveChoice > 0 && FSaveChoice < FEncodingChoices.size()
+        && FEncodingChoices.at(FSaveChoice).second == FSaveCodepage)
+        dialog.SetEncodingIndex(FSaveChoice);
     else
         dialog.SelectCodepage(FSaveCodepage);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    FSaveChoice = dialog.CodepageBox()->currentIndex();
+    const bool accepted = dialog.Execute();
+    FSaveChoice = dialog.EncodingIndex();
     FSaveCodepage = dialog.SelectedCodepage();
     StoreDialogFavorites(&dialog);
     if (!accepted || dialog.selectedFiles().isEmpty())
@@ -316,6 +346,20 @@ bool TdmCom::ExecuteProjectDialog(QWidget *parent, bool save, QString &fileName)
     return true;
 }
 
+bool TdmCom::ExecuteEncodingDialog(QWidget *parent, const QByteArray &sample, int documentCodepage, int &source,
+                                   int &target)
+{
+    TdlgEncoding dialog(parent, sample, documentCodepage, Korvex::Options && Korvex::Options->Codepage.ConvertPreview);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (Korvex::Options)
+        Korvex::Options->Codepage.ConvertPreview = dialog.PreviewShown();
+    if (!accepted)
+        return false;
+    source = dialog.SourceCodepage();
+    target = dialog.TargetCodepage();
+    return source != 0 && target != 0;
+}
+
 bool TdmCom::ExecuteColorDialog(QWidget *parent, QColor &color)
 {
     if (!dlgColor) {
@@ -328,33 +372,20 @@ bool TdmCom::ExecuteColorDialog(QWidget *parent, QColor &color)
     return color.isValid();
 }
 
-// The favourite folders show in the dialog's side bar after its standard places;
-// places the user adds or removes there change the favourites.
-void TdmCom::PrepareDialogFavorites(TTextFileDialog *dialog)
+void TdmCom::PrepareDialogFavorites(TQNTextFileDialog *dialog)
 {
-    QList<QUrl> urls = dialog->sidebarUrls();
-    dialog->setProperty("standardPlaces", QVariant::fromValue(urls));
-    if (Korvex::Options)
-        for (const QString &folder : Korvex::Options->Explorer.FavoriteFolders())
-            if (const QUrl url = QUrl::fromLocalFile(folder); !urls.contains(url))
-                urls << url;
-    dialog->setSidebarUrls(urls);
+    dialog->SetFavorites(Korvex::TFavoriteFolders::Load(Korvex::Options));
+    TQNTextFileDialogCaptions captions;
+    captions.Codepage = Korvex::Tr("Codepage:");
+    captions.Add = Korvex::Tr("Add");
+    captions.Delete = Korvex::Tr("Delete");
+    captions.Favorites = Korvex::Tr("Favorites:");
+    dialog->SetCaptions(captions);
 }
 
-void TdmCom::StoreDialogFavorites(TTextFileDialog *dialog)
+void TdmCom::StoreDialogFavorites(TQNTextFileDialog *dialog)
 {
-    if (!Korvex::Options)
-        return;
-    const QList<QUrl> standard = dialog->property("standardPlaces").value<QList<QUrl>>();
-    QStringList folders;
-    for (const QUrl &url : dialog->sidebarUrls())
-        if (!standard.contains(url) && url.isLocalFile())
-            folders << QDir::cleanPath(url.toLocalFile());
-    QStringList current;
-    for (const QString &folder : Korvex::Options->Explorer.FavoriteFolders())
-        current << QDir::cleanPath(folder);
-    if (folders != current)
-        Korvex::Options->Explorer.SetFavoriteFolders(folders);
+    dialog->Favorites().Store(Korvex::Options);
 }
 
 // ---- shortcuts -----------------------------------------------------------------

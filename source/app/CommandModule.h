@@ -21,7 +21,7 @@ class TCommandList;
 class TFileTypeModule;
 class THistoryLists;
 class TRecentList;
-class TTextFileDialog;
+class TQNTextFileDialog;
 
 namespace Korvex {
 class TAppXmlStorage;
@@ -54,12 +54,20 @@ public:
     // The save dialog, starting at the document's folder and title; 65535 = keep the
     // document's code page. False when cancelled.
     bool ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileName, int &codepage);
-    void PrepareDialogFavorites(TTextFileDialog *dialog);
+    // Before and after every text-file dialog: the favourite folders shared with
+    // the explorer and the other instances, and the captions in the current language.
+    void PrepareDialogFavorites(TQNTextFileDialog *dialog);
     // The one colour dialog of the program (HTML colour, RGB colour insert): it
     // opens at the colour chosen last, and its custom colours carry over. On OK
     // color gets the choice; false when cancelled.
     bool ExecuteColorDialog(QWidget *parent, QColor &color);
-    void StoreDialogFavorites(TTextFileDialog *dialog);
+    void StoreDialogFavorites(TQNTextFileDialog *dialog);
+    // The encoding dialog over a sample of a document's text; on OK the chosen pages.
+    bool ExecuteEncodingDialog(QWidget *parent, const QByteArray &sample, int documentCodepage, int &source,
+                               int &target);
+    // "Select Encodings" from a file dialog's "Edit...": on OK the user's list and
+    // the choices are rebuilt and handed to the dialog.
+    bool EditEncodings(TQNTextFileDialog *dialog);
 
     // The settings storage (options.xml) and the combo-box histories (mru.xml).
     Korvex::TAppXmlStorage *asXML() const { return FXml.get(); }
@@ -113,7 +121,8 @@ signals:
 
 private:
     void createMacroMenus();
-    void applyFileTypeFilters(TTextFileDialog *dialog);
+    void applyFileTypeFilters(TQNTextFileDialog *dialog);
+    void setEncodingChoices(TQNTextFileDialog *dialog);
 
     std::unique_ptr<Korvex::TAppXmlStorage> FXml;
     std::unique_ptr<Korvex::TAppXmlStorage> FMru;

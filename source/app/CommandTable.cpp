@@ -96,6 +96,7 @@ const TCommandDef Commands[] = {
      nullptr, Tag(1251, 20866)},
     {"acEncodingKoi2Dos", "Encoding", "KOI8-R -> DOS (OEM)", "Recode from KOI8-R to DOS 866", "", E, false, nullptr,
      Tag(866, 20866)},
+    {"acEncodingCustom", "Encoding", "&Other...", "Recode from one code page to another", "", E},
     {"acEncodingRus2Translit", "Encoding", "RUS -> Translit", "Transliterate Cyrillic to Latin", "", E},
     {"acEncodingTranslit2Rus", "Encoding", "Translit -> RUS", "Turn transliterated text back into Cyrillic", "", E},
     {"acLineBreakMenu", "Linebreak", "Li&nebreak", "", "", A, false, "format-justify-left"},

@@ -208,6 +208,7 @@ void TfrmMain::bindEditCommands()
         {"acBlockSort", &IEditorEditCommands::SortLines},
         {"acEncodingRus2Translit", &IEditorEditCommands::CyrillicToTranslit},
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
+        {"acEncodingCustom", &IEditorEditCommands::ChooseEncoding},
         {"acServiceEncrypt", &IEditorEditCommands::Encrypt},
     };
     for (const auto &[name, method] : simple)

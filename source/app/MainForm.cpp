@@ -383,3 +383,9 @@ bool TfrmMain::ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, q
     value = dialog.Value();
     return true;
 }
+
+bool TfrmMain::ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
+                                     TCodepage &target)
+{
+    return FCom->ExecuteEncodingDialog(this, sample, documentCodepage, source, target);
+}

@@ -87,6 +87,8 @@ public:
     void RunTool(IEditor *editor, int line, int column) override;
     bool ExecuteAnyFileDialog(bool save, QString &fileName) override;
     bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value) override;
+    bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
+                               TCodepage &target) override;
 
     // Files named on a command line, this start's or a later one's: each is opened
     // (a name that does not exist yet as a new file) and shown at its place; with

@@ -112,7 +112,7 @@ void TfrmMain::createMenus()
          "acCalcHex2Dec"});
     add(commandMenu(edit, "acEncodingMenu"),
         {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi", "acEncodingKoi2Win",
-         "acEncodingKoi2Dos", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
+         "acEncodingKoi2Dos", "acEncodingCustom", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
     add(edit, {"acEditInsertFromFile"});
 

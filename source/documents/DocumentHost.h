@@ -70,6 +70,15 @@ public:
     virtual bool ExecuteSaveDialog(IEditor *editor, QString &fileName, TCodepage &codepage) = 0;
     // The open dialog: several files and one code page. False when cancelled.
     virtual bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) = 0;
+    // The encoding dialog: sample is the start of the text a conversion would
+    // change (UTF-8), shown recoded as the user picks. On OK source and target get
+    // the chosen pages; false when cancelled or when the host has none.
+    virtual bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
+                                       TCodepage &target)
+    {
+        (void)sample, (void)documentCodepage, (void)source, (void)target;
+        return false;
+    }
     // The command module's colour dialog, shared by every colour command. On OK
     // color gets the choice; false when cancelled or when the host has none.
     virtual bool ExecuteColorDialog(QColor &color)

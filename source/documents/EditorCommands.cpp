@@ -174,6 +174,37 @@ void TEditor::ConvertCodepage(int tag)
     se->SetCaretPosition(qMin(caret, se->TextLength()));
 }
 
+// The encoding dialog previews from the first line in view (or the start of the
+// selection), at most 64 KB ending at a line break: each click recodes only that,
+// and OK the whole range once.
+void TEditor::ChooseEncoding()
+{
+    TEditorControl *se = control();
+    if (!se || !CanEdit() || !DocumentHost)
+        return;
+    qsizetype start = se->SelectionStartPosition();
+    qsizetype end = se->SelectionEndPosition();
+    if (start == end) {
+        start = 0;
+        end = se->TextLength();
+    }
+    const qsizetype inView = se->FirstVisiblePosition();
+    const qsizetype from = inView > start && inView < end ? inView : start;
+    QByteArrayView sample = se->RangeView(from, qMin(end, from + Korvex::PreviewLimit));
+    if (from + sample.size() < end) {
+        const qsizetype lf = sample.lastIndexOf('\n');
+        if (lf >= 0)
+            sample = sample.first(lf + 1);
+        else // one long line: at least end between characters
+            while (!sample.isEmpty() && (uchar(sample.back()) & 0xC0) == 0x80)
+                sample.chop(1);
+    }
+    TCodepage source = 0, target = 0;
+    if (!DocumentHost->ExecuteEncodingDialog(sample.toByteArray(), FCodepage, source, target) || source == target)
+        return;
+    ConvertCodepage(int(target) << 16 | int(source));
+}
+
 void TEditor::InsertDateTime()
 {
     TEditorControl *se = control();
@@ -276,7 +307,6 @@ void TEditor::QuickMark() {}
 void TEditor::CopyAsHtml() {}
 void TEditor::CopyAsRtf() {}
 void TEditor::ShowCharTable() {}
-void TEditor::ChooseEncoding() {}
 void TEditor::SpellCheck() {}
 void TEditor::ExportHtml() {}
 void TEditor::ExportRtf() {}

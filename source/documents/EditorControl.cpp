@@ -528,6 +528,26 @@ void TEditorControl::SetReadMode(bool on)
     SendScintilla(SCI_SETCARETSTYLE, long(on ? CARETSTYLE_INVISIBLE : CARETSTYLE_LINE));
 }
 
+void TEditorControl::SetPreviewMode()
+{
+    FPreview = true;
+    SetReadMode(true);
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    setWrapMode(QsciScintilla::WrapWord);
+    setEdgeMode(QsciScintilla::EdgeNone);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+}
+
+qsizetype TEditorControl::FirstVisiblePosition() const
+{
+    const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    return qsizetype(SendScintilla(SCI_POSITIONFROMLINE, line));
+}
+
 void TEditorControl::MoveCaretToPoint(const QPoint &pos)
 {
     const long byte = SendScintilla(SCI_POSITIONFROMPOINT, long(pos.x()), long(pos.y()));
@@ -804,12 +824,22 @@ bool TEditorControl::eventFilter(QObject *watched, QEvent *event)
     // drag first, so the control's own text dragging never gets them.
     if (watched == viewport()) {
         switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // A preview shows text only; nothing in it reacts to the mouse.
+            if (FPreview)
+                return true;
+            break;
         case QEvent::MouseMove: {
+            if (FPreview)
+                return true;
             auto *mouse = static_cast<QMouseEvent *>(event);
             emit mouseMovedOverText(mouse->position().toPoint(), mouse->modifiers());
             break;
         }
         case QEvent::MouseButtonPress: {
+            if (FPreview)
+                return true;
             auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::MiddleButton) {
                 bool handled = false;

@@ -111,6 +111,12 @@ public:
     void SetReadMode(bool on);
     bool ReadMode() const { return FReadMode; }
 
+    // A preview: read-only, no caret, no focus, clicks and drags ignored (the wheel
+    // scrolls), words wrapped, no margins, no right edge.
+    void SetPreviewMode();
+    // Byte position where the first text line in view starts.
+    qsizetype FirstVisiblePosition() const;
+
     // Moves the caret to a click position outside the selection (right click).
     void MoveCaretToPoint(const QPoint &pos);
 
@@ -169,6 +175,7 @@ private:
 
     bool FLargeFile = false;
     bool FReadMode = false;
+    bool FPreview = false;
     bool FWordWrap = false;
     // A text change was announced and not yet reported by contentChanged.
     bool FTextChanged = false;

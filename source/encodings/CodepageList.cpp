@@ -87,4 +87,13 @@ QList<TCodepageEntry> BuildEncodingChoices(const QStringList &userList, const TC
     return choices;
 }
 
+QStringList DefaultUserCodepageNames(const TCodepageList &list)
+{
+    QStringList names;
+    for (const int cp : {1251, 866, 20866, 1252, 28595, int(cpUtf8), int(cpUtf16LE), int(cpUtf16BE)})
+        if (const QString name = list.NameOf(cp); !name.isEmpty())
+            names << name;
+    return names;
+}
+
 } // namespace Korvex

@@ -51,4 +51,9 @@ struct TEncodingChoiceTexts {
 QList<TCodepageEntry> BuildEncodingChoices(const QStringList &userList, const TCodepageList &list,
     const TEncodingChoiceTexts &texts = {}, QList<int> *userCodepages = nullptr);
 
+// The short list a user starts with when none is stored: the Cyrillic pages, Western,
+// ISO Cyrillic and the Unicode forms, under the names the list gives them (the
+// short list is looked up by name). Pages the list lacks are left out.
+QStringList DefaultUserCodepageNames(const TCodepageList &list);
+
 } // namespace Korvex

@@ -5,6 +5,7 @@
 #include "encodings/SingleByteTable.h"
 #include "encodings/Utf8.h"
 #include "encodings/Utf8Scan.h"
+#include "platform/ReadableFile.h"
 #include "platform/SystemCodepage.h"
 
 #include <QFile>
@@ -548,6 +549,60 @@ bool LoadLines(QStringList &lines, const QString &path, int &codepage, QString *
     if (unicode && text.endsWith(u'\n'))
         lines.removeLast();
     return true;
+}
+
+namespace {
+
+// Where a head of a file cut at its end stops being whole characters.
+qsizetype completeCharactersEnd(const QByteArray &bytes, int requested)
+{
+    int cp = readingCodepage(requested, bytes);
+    if (cp == cpAutoselect)
+        if (const int mark = ReadUtf16Mark(bytes))
+            cp = mark;
+    qsizetype end = bytes.size();
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    if (cp == cpUtf16LE || cp == cpUtf16BE) {
+        end &= ~qsizetype(1);
+        if (end >= 2) {
+            const uint unit = cp == cpUtf16LE ? uint(b[end - 1]) << 8 | b[end - 2] : uint(b[end - 2]) << 8 | b[end - 1];
+            if (unit >= 0xD800 && unit < 0xDC00) // the first half of a pair
+                end -= 2;
+        }
+        return end;
+    }
+    if (cp == cpUtf8 || cp == cpAutoselect)
+        return completeSequencesEnd(bytes.constData(), 0, end);
+    if (IsSingleByteCodepage(cp))
+        return end;
+    // Other multi-byte pages: a line break is always between characters.
+    const qsizetype lf = bytes.lastIndexOf('\n');
+    return lf >= 0 ? lf + 1 : end;
+}
+
+} // namespace
+
+TLoadedText LoadPreviewText(const QString &path, int requestedCodepage, qsizetype maxBytes)
+{
+    TLoadedText r;
+    if (const TReadableCheck check = CheckReadableFile(path); !check) {
+        r.error = check.error;
+        return r;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.error = file.errorString();
+        return r;
+    }
+    const qint64 size = file.size();
+    QByteArray bytes = file.read(qMin<qint64>(size, maxBytes));
+    if (file.error() != QFileDevice::NoError) {
+        r.error = file.errorString();
+        return r;
+    }
+    if (bytes.size() < size)
+        bytes.truncate(completeCharactersEnd(bytes, requestedCodepage));
+    return DecodeTextFile(std::move(bytes), requestedCodepage);
 }
 
 } // namespace Korvex

@@ -99,4 +99,12 @@ QByteArray ConvertLineBreaks(QByteArrayView utf8, int lineBreak);
 // ends with a break gets an empty last line; a UTF-8/UTF-16 one does not.
 bool LoadLines(QStringList &lines, const QString &path, int &codepage, QString *error = nullptr);
 
+// The most a preview of a file reads.
+constexpr qsizetype PreviewLimit = 64 * 1024;
+
+// The start of a file as the load pipeline reads it, for a preview: regular files
+// only (a FIFO or device is refused before it is opened), at most maxBytes, cut
+// after the last complete character. Detection sees only those bytes.
+TLoadedText LoadPreviewText(const QString &path, int requestedCodepage, qsizetype maxBytes = PreviewLimit);
+
 } // namespace Korvex

@@ -101,6 +101,7 @@ class PropertyIO
 {
 public:
     PropertyIO(const TAppXmlStorage *in, TAppXmlStorage *out) : in(in), out(out) {}
+    bool writing() const { return out; }
 
     void group(const QString &groupPath, const std::function<void()> &describe)
     {
@@ -206,7 +207,13 @@ void describe(TOptions &o, PropertyIO &io)
         io.Bool("Auto", o.Codepage.Auto);
         io.Int("Default", o.Codepage.Default);
         io.Int("Console", o.Codepage.Console);
-        io.List("UserList", o.Codepage.UserList);
+        if (!io.writing() || o.Codepage.UserListStored || !o.Codepage.UserList.isEmpty())
+            io.List(
+                "UserList", [&] { return o.Codepage.UserList; },
+                [&](const QStringList &v) {
+                    o.Codepage.UserList = v;
+                    o.Codepage.UserListStored = true;
+                });
         io.Bool("ConvertPreview", o.Codepage.ConvertPreview);
     });
     io.group("Search", [&] {

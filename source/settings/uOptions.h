@@ -78,6 +78,9 @@ struct TCodepageOptions {
     int Default = 0; // set to the system ANSI code page by TOptions
     int Console = 0; // likewise
     QStringList UserList;
+    // UserList came from options.xml or from the user; a first start fills in a
+    // starting list instead, and a list never set is not written.
+    bool UserListStored = false;
     bool ConvertPreview = false;
 };
 

@@ -4,7 +4,7 @@
 #include "tools/SearchForm.h"
 #include "app/QNToolTipManager.h"
 #include "app/RecentList.h"
-#include "app/TextFileDialog.h"
+#include "app/QNTextFileDialog.h"
 #include "settings/AppXmlStorage.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
@@ -318,10 +318,10 @@ private slots:
         TdmCom::TEncodingChoices withUser = choices;
         withUser.insert(3, qMakePair(QStringLiteral("Cyrillic (DOS)"), 866));
         withUser.insert(4, qMakePair(QString(), 0));
-        TTextFileDialog dialog(&window, QFileDialog::AcceptOpen);
-        dialog.SetChoices(withUser);
+        TQNTextFileDialog dialog(&window, QFileDialog::AcceptOpen);
+        dialog.SetEncodings(withUser);
         QComboBox *box = dialog.CodepageBox();
-        QCOMPARE(box->count(), 4); // Autoselect, Default, separator, Cyrillic (DOS)
+        QCOMPARE(box->count(), 6); // Autoselect, Default, separator, Cyrillic (DOS), separator, Edit...
         dialog.SelectCodepage(866);
         QCOMPARE(dialog.SelectedCodepage(), 866);
         box->setCurrentIndex(2);

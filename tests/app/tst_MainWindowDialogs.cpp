@@ -1,11 +1,18 @@
 #include "app/Actions.h"
 #include "app/CommandModule.h"
 #include "app/MainForm.h"
-#include "app/TextFileDialog.h"
+#include "app/EditEncodingsDialog.h"
+#include "app/EncodingDialog.h"
+#include "app/QNTextFileDialog.h"
+#include "documents/EditorControl.h"
 #include "documents/EditorFactory.h"
 #include "documents/PromptService.h"
 #include "documents/uEditAppIntfs.h"
+#include "encodings/Codepage.h"
 #include "encodings/CodepageList.h"
+#include "encodings/TextFile.h"
+#include "settings/uOptions.h"
+#include "TestFiles.h"
 #include "filetypes/FileTypeModule.h"
 #include "MainWindowTestEnv.h"
 
@@ -14,12 +21,17 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 // The main window's dialogs and the commands that use them, with real documents:
 // file dialogs (file-type filters, default extension, code page), the shared
@@ -27,6 +39,7 @@
 class tst_MainWindowDialogs : public QObject {
     Q_OBJECT
     QTemporaryDir FDir;
+    std::unique_ptr<Korvex::TOptions> FOptions;
     std::unique_ptr<TfrmMain> FWindow;
     int FAnswered = 0;
 
@@ -79,6 +92,44 @@ class tst_MainWindowDialogs : public QObject {
         ft.SelectCurrent(&ft.Items[current]);
     }
 
+
+    static QString nameOf(int codepage) { return Korvex::CodepageList().NameOf(codepage); }
+    static QByteArray russian() { return QStringLiteral("привет, мир").toUtf8(); }
+    static QByteArray koi8() { return Korvex::EncodeFromUtf8(russian(), 20866).bytes; }
+
+    // The user's short list, as "Select Encodings" leaves it.
+    void setUserList(const QList<int> &codepages)
+    {
+        QStringList names;
+        for (int cp : codepages)
+            names << nameOf(cp);
+        FOptions->Codepage.UserList = names;
+        FOptions->Codepage.UserListStored = true;
+        FWindow->Com()->BuildEncodingChoices();
+    }
+
+    // Picks the entry of a code page in the box, as the user does.
+    static void pick(TQNTextFileDialog *dialog, int codepage)
+    {
+        dialog->CodepageBox()->setCurrentIndex(dialog->CodepageBox()->findData(codepage));
+    }
+
+    // The preview once the reading of path has ended; "<none>" when it never does.
+    static QByteArray previewOf(TQNTextFileDialog *dialog, const QString &path)
+    {
+        const bool shown =
+            QTest::qWaitFor([&] { return dialog->PreviewFile() == path && !dialog->PreviewPending(); }, 5000);
+        return shown ? dialog->Preview()->Utf8View().toByteArray() : QByteArray("<none>");
+    }
+
+    static QList<int> codepagesOf(const QList<QPair<QString, int>> &entries)
+    {
+        QList<int> codepages;
+        for (const auto &entry : entries)
+            codepages << entry.second;
+        return codepages;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -89,6 +140,9 @@ private slots:
     void init()
     {
         EditorManager = std::make_shared<TEditorFactory>();
+        FOptions = std::make_unique<Korvex::TOptions>();
+        FOptions->Codepage.Default = 0;
+        Korvex::Options = FOptions.get();
         FWindow = std::make_unique<TfrmMain>();
         FWindow->Com()->BuildEncodingChoices();
         FWindow->show();
@@ -103,6 +157,8 @@ private slots:
             [](const QString &, QMessageBox::StandardButtons, QMessageBox::Icon) { return QMessageBox::No; });
         EditorManager->CloseAll();
         FWindow.reset();
+        Korvex::Options = nullptr;
+        FOptions.reset();
         ReleaseGlobalReferences();
         Korvex::TPromptService::SetAnswerer({});
     }
@@ -132,7 +188,7 @@ private slots:
         setFileTypes(current);
         QStringList filters;
         QString selected;
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             filters = dialog->nameFilters();
             selected = dialog->selectedNameFilter();
             if (pickNextFilter) {
@@ -158,7 +214,7 @@ private slots:
         setFileTypes(1);
         QStringList filters;
         QString selected, suffix = "unset";
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             filters = dialog->nameFilters();
             selected = dialog->selectedNameFilter();
             suffix = dialog->defaultSuffix();
@@ -177,7 +233,7 @@ private slots:
     {
         const int second = FWindow->Com()->EncodingChoices().at(1).second;
         int shown = -1;
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             shown = dialog->CodepageBox()->currentIndex();
             dialog->CodepageBox()->setCurrentIndex(1);
             dialog->reject();
@@ -185,14 +241,14 @@ private slots:
         run("acFileSaveAs");
         QCOMPARE(shown, 0);
 
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             shown = dialog->CodepageBox()->currentIndex();
             dialog->reject();
         });
         run("acFileOpen");
         QCOMPARE(shown, 0);
 
-        answerNext<TTextFileDialog>([&](TTextFileDialog *dialog) {
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             shown = dialog->CodepageBox()->currentIndex();
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(FDir.filePath("kept.txt"));
             static_cast<QDialog *>(dialog)->accept();
@@ -265,6 +321,249 @@ private slots:
         QTEST(int(se->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), "newCaret");
         QTEST(se->selectedText(), "selected");
         QCOMPARE(se->text(), QStringLiteral("f(a[b]c) x"));
+    }
+
+    // The open dialog previews the selected file in the picked code page, read
+    // again at each pick; it opens the file in the page picked last.
+    void openDialogPreview()
+    {
+        setUserList({1251, 20866});
+        const QString path = FDir.filePath("koi.txt");
+        KorvexTest::WriteFile(path, koi8());
+        const QByteArray as1251 = Korvex::DecodeToUtf8(koi8(), 1251);
+        QList<QByteArray> previews;
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
+            dialog->setDirectory(FDir.path());
+            dialog->selectFile(path);
+            previews << previewOf(dialog, path); // Autoselect detects KOI8-R
+            for (int cp : {1251, 20866, 1251}) {
+                pick(dialog, cp);
+                previews << previewOf(dialog, path);
+            }
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        run("acFileOpen");
+        QCOMPARE(FAnswered, 1);
+        QCOMPARE(previews, QList<QByteArray>({russian(), as1251, russian(), as1251}));
+        QCOMPARE(ActiveEditor->GetFileName(), path);
+        QCOMPARE(ActiveEditor->GetCodepage(), 1251);
+        QCOMPARE(control()->text().toUtf8(), as1251);
+    }
+
+    // Files that cannot be previewed quickly or at all never hold the dialog up:
+    // a named pipe is not read, a 2 GB file only its first 64 KB.
+    void previewOfAwkwardFiles()
+    {
+        const QString fifo = FDir.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const QString huge = FDir.filePath("huge.txt");
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(koi8()), koi8().size());
+            QVERIFY(f.resize(qint64(2) << 30)); // sparse
+        }
+        QByteArray fifoPreview = "<unset>", hugePreview;
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
+            dialog->setDirectory(FDir.path());
+            dialog->selectFile(fifo);
+            fifoPreview = previewOf(dialog, QString());
+            dialog->selectFile(huge);
+            hugePreview = previewOf(dialog, huge);
+            dialog->reject();
+        });
+        run("acFileOpen");
+        QFile::remove(fifo);
+        QFile::remove(huge);
+        QCOMPARE(FAnswered, 1);
+        QCOMPARE(fifoPreview, QByteArray());
+        QVERIFY2(hugePreview.startsWith(russian()), hugePreview.left(40).constData());
+        QVERIFY(hugePreview.size() <= Korvex::PreviewLimit + russian().size());
+    }
+
+    // The open dialog starts at Codepage.Default's entry; "Autoselect" when that is
+    // 0 or not offered, so the dialog always has an entry to give back.
+    void openDialogDefaultEntry_data()
+    {
+        QTest::addColumn<int>("defaultCodepage");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("codepage");
+        QTest::newRow("0: Autoselect") << 0 << 0 << 65535;
+        QTest::newRow("in the user's list") << 866 << 4 << 866;
+        QTest::newRow("not offered: Autoselect") << 437 << 0 << 65535;
+    }
+
+    void openDialogDefaultEntry()
+    {
+        QFETCH(int, defaultCodepage);
+        setUserList({1251, 866});
+        FOptions->Codepage.Default = defaultCodepage;
+        int index = -1, boxIndex = -1, codepage = -1;
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
+            index = dialog->EncodingIndex();
+            boxIndex = dialog->CodepageBox()->currentIndex();
+            codepage = dialog->SelectedCodepage();
+            dialog->reject();
+        });
+        run("acFileOpen");
+        QTEST(index, "index");
+        QCOMPARE(boxIndex, index);
+        QTEST(codepage, "codepage");
+    }
+
+    // "Edit..." opens "Select Encodings". Cancel leaves the entry picked before (never
+    // "Edit..."); a separator falls back to "Autoselect"; OK puts the chosen pages,
+    // in their dragged order, between the separators and selects "Autoselect".
+    void editEncodingsFromDialog()
+    {
+        setUserList({1251});
+        int afterCancel = -1, afterSeparator = -1, afterOk = -1;
+        QList<int> chosen;
+        TdmCom::TEncodingChoices choices;
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
+            QComboBox *box = dialog->CodepageBox();
+            box->setCurrentIndex(2); // the separator
+            afterSeparator = dialog->EncodingIndex();
+            pick(dialog, 1251);
+            answerNext<TdlgEditEncodings>([](TdlgEditEncodings *edit) { edit->reject(); });
+            box->setCurrentIndex(box->count() - 1);
+            (void)QTest::qWaitFor([&] { return FAnswered == 2 && !QApplication::activeModalWidget()->inherits("TdlgEditEncodings"); });
+            afterCancel = dialog->SelectedCodepage() == 1251 && box->currentIndex() == dialog->EncodingIndex()
+                ? dialog->EncodingIndex() : -1;
+
+            answerNext<TdlgEditEncodings>([&](TdlgEditEncodings *edit) {
+                QListWidget *supported = edit->SupportedList();
+                for (int row = 0; row < supported->count(); ++row) {
+                    const int cp = supported->item(row)->data(Qt::UserRole).toInt();
+                    supported->item(row)->setSelected(cp == 866 || cp == 28595);
+                }
+                edit->ChooseSelected(); // 1251, then the two in list order
+                QListWidget *selected = edit->SelectedList();
+                selected->clearSelection();
+                selected->item(2)->setSelected(true);
+                edit->DropSelected(selected, selected, 0); // the last dragged onto the first
+                for (int row = 0; row < selected->count(); ++row)
+                    chosen << selected->item(row)->data(Qt::UserRole).toInt();
+                edit->accept();
+            });
+            box->setCurrentIndex(box->count() - 1);
+            (void)QTest::qWaitFor([&] { return FAnswered == 3 && QApplication::activeModalWidget() == dialog; });
+            afterOk = box->currentIndex();
+            choices = dialog->Encodings();
+            dialog->reject();
+        });
+        run("acFileOpen");
+        QCOMPARE(FAnswered, 3);
+        QCOMPARE(afterSeparator, 0);
+        QCOMPARE(afterCancel, 3);
+        QCOMPARE(afterOk, 0);
+        QCOMPARE(chosen.size(), 3);
+        QCOMPARE(chosen.at(1), 1251);
+        QCOMPARE(codepagesOf(choices).mid(2), QList<int>({0, chosen[0], chosen[1], chosen[2], 0, 0}));
+        QCOMPARE(choices, FWindow->Com()->EncodingChoices());
+        QCOMPARE(FOptions->Codepage.UserList, QStringList({nameOf(chosen[0]), nameOf(1251), nameOf(chosen[2])}));
+    }
+
+    // A first start offers the pages people need most; a stored list, even an
+    // empty one, is the user's.
+    void startingUserList_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QList<int>>("offered");
+        QTest::newRow("nothing stored") << false << QList<int>({1251, 866, 20866, 1252, 28595, 65001, 1200, 1201, 0, 0});
+        QTest::newRow("stored empty list") << true << QList<int>({0});
+    }
+
+    void startingUserList()
+    {
+        QFETCH(bool, stored);
+        FOptions->Codepage.UserList.clear();
+        FOptions->Codepage.UserListStored = stored;
+        FWindow->Com()->BuildEncodingChoices();
+        QTEST(codepagesOf(FWindow->Com()->EncodingChoices()).mid(3), "offered");
+    }
+
+    // A folder added in the open dialog is in the save dialog's box and the shared
+    // settings; picking a favourite that is gone removes it, an existing one goes there.
+    void favoriteFoldersShared()
+    {
+        const QString folder = QDir(FDir.filePath("fav")).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        const QString gone = FDir.filePath("gone");
+        FOptions->Explorer.SetFavoriteFolders({gone});
+        QString before, after;
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
+            dialog->setDirectory(folder);
+            (void)QTest::qWaitFor([&] { return dialog->CurrentFolder() == folder; });
+            before = dialog->FavoritesButton()->text();
+            dialog->FavoritesButton()->click();
+            after = dialog->FavoritesButton()->text();
+            dialog->reject();
+        });
+        run("acFileOpen");
+        QCOMPARE(before, QStringLiteral("Add"));
+        QCOMPARE(after, QStringLiteral("Delete"));
+        QCOMPARE(FOptions->Explorer.FavoriteFolders(), QStringList({gone, folder}));
+
+        QStringList offered, afterGone;
+        QString wentTo;
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
+            QComboBox *box = dialog->FavoritesBox();
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i);
+            emit box->activated(0);
+            afterGone = dialog->Favorites().Folders();
+            emit box->activated(0);
+            wentTo = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        run("acFileSaveAs");
+        QCOMPARE(offered, QStringList({gone, folder}));
+        QCOMPARE(afterGone, QStringList({folder}));
+        QCOMPARE(wentTo, folder);
+        QCOMPARE(FOptions->Explorer.FavoriteFolders(), QStringList({folder}));
+    }
+
+    // The encoding dialog's preview is exactly what OK leaves in the document;
+    // equal pages change nothing, not even the document's code page.
+    void encodingDialog_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("recoded");
+        QTest::addColumn<int>("codepage");
+        QTest::newRow("KOI8-R read as 1251, back to KOI8-R") << 20866 << 1251 << true << 1251;
+        QTest::newRow("into DOS 866: text stays, page changes") << 1251 << 866 << false << 866;
+        QTest::newRow("equal pages change nothing") << 20866 << 20866 << false << 1251;
+    }
+
+    void encodingDialog()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        FOptions->Codepage.ConvertPreview = false;
+        const QString path = FDir.filePath("koi-as-1251.txt");
+        KorvexTest::WriteFile(path, koi8());
+        QVERIFY(EditorManager->OpenFile(path, Korvex::ChosenCodepage(1251), false));
+        const QByteArray as1251 = control()->text().toUtf8();
+        QByteArray preview = "<unset>";
+        bool shownAtStart = true;
+        answerNext<TdlgEncoding>([&](TdlgEncoding *dialog) {
+            shownAtStart = dialog->PreviewShown();
+            dialog->findChild<QCheckBox *>("chkPreview")->click();
+            dialog->SetSourceCodepage(from);
+            dialog->SetTargetCodepage(to);
+            preview = dialog->Preview()->Utf8View().toByteArray();
+            dialog->accept();
+        });
+        run("acEncodingCustom");
+        QCOMPARE(FAnswered, 1);
+        QVERIFY(!shownAtStart);
+        QVERIFY(FOptions->Codepage.ConvertPreview);
+        QFETCH(bool, recoded);
+        QCOMPARE(control()->text().toUtf8(), recoded ? russian() : as1251);
+        QCOMPARE(preview, control()->text().toUtf8());
+        QTEST(ActiveEditor->GetCodepage(), "codepage");
     }
 };
 

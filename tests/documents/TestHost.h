@@ -7,8 +7,10 @@
 #include <QMdiArea>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
+
 // The search-result panel's page as lines of text: "text" lines as they are,
 // matches as "file:line:column:length:line text", an excerpt with its column.
 struct TRecordedResults final : ISearchResults {
@@ -100,6 +102,11 @@ public:
         value = GotoAnswer->second;
         return true;
     }
+    bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
+                               TCodepage &target) override
+    {
+        return EncodingDialog && EncodingDialog(sample, documentCodepage, source, target);
+    }
 
     QMdiArea Area;
     TRecordedResults Results;
@@ -122,4 +129,6 @@ public:
     // What the go-to dialog was shown with, and its answer; none cancels.
     QList<TGotoRequest> GotoRequests;
     std::optional<std::pair<TGotoKind, qsizetype>> GotoAnswer;
+    // Stands in for the encoding dialog; unset means the user cancels.
+    std::function<bool(const QByteArray &, TCodepage, TCodepage &, TCodepage &)> EncodingDialog;
 };

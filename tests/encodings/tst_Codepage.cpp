@@ -1,4 +1,5 @@
 #include "encodings/Codepage.h"
+#include "encodings/EncodingSelection.h"
 #include "encodings/CodepageList.h"
 #include "encodings/SingleByteTable.h"
 #include "encodings/Utf8Scan.h"
@@ -239,6 +240,72 @@ private slots:
         QCOMPARE(choices, expected);
         QCOMPARE(numbers, QList<int>({20866, 0}));
         QCOMPARE(BuildEncodingChoices({}, list).size(), 4);
+    }
+
+    // A first start's short list: the names the list gives the pages, which the
+    // choices look up again to the same numbers.
+    void defaultUserList()
+    {
+        BuildCodepageList();
+        const QStringList names = DefaultUserCodepageNames(CodepageList());
+        QList<int> numbers;
+        BuildEncodingChoices(names, CodepageList(), {}, &numbers);
+        QCOMPARE(numbers, QList<int>({1251, 866, 20866, 1252, 28595, 65001, 1200, 1201}));
+        TCodepageList partial;
+        partial.SetEntries({{QStringLiteral("Unicode"), 1200}, {QStringLiteral("Cyrillic (DOS)"), 866}});
+        QCOMPARE(DefaultUserCodepageNames(partial), QStringList({"Cyrillic (DOS)", "Unicode"}));
+    }
+
+    // The two lists of "Select Encodings"; a step is a move of rows, the result
+    // the chosen code pages in order.
+    void encodingSelection_data()
+    {
+        QTest::addColumn<QStringList>("userList");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::addColumn<int>("available");
+        // The list: A 1, B 2, C 3, D 4, E 5.
+        const QStringList ab{"b", "A"};
+        QTest::newRow("user list by number, in its order; unknown dropped")
+            << QStringList{"B", "x", "a"} << "" << QList<int>() << 0 << QList<int>{2, 1} << 3;
+        QTest::newRow("choose two: to the end, in list order")
+            << ab << "choose" << QList<int>{2, 0} << 0 << QList<int>{2, 1, 3, 5} << 1;
+        QTest::newRow("unchoose: back to the end of the available")
+            << ab << "unchoose" << QList<int>{0} << 0 << QList<int>{1} << 4;
+        QTest::newRow("drag down onto the last") << QStringList{"a", "b", "c", "d"} << "move" << QList<int>{0}
+                                                 << 3 << QList<int>{2, 3, 1, 4} << 1;
+        QTest::newRow("drag two up onto the first") << QStringList{"a", "b", "c", "d"} << "move"
+                                                    << QList<int>{3, 2} << 0 << QList<int>{3, 4, 1, 2} << 1;
+        QTest::newRow("drop below the last") << QStringList{"a", "b", "c"} << "move" << QList<int>{0} << -1
+                                             << QList<int>{2, 3, 1} << 2;
+    }
+
+    void encodingSelection()
+    {
+        QFETCH(QStringList, userList);
+        QFETCH(QString, step);
+        QFETCH(QList<int>, rows);
+        QFETCH(int, target);
+        TCodepageList list;
+        list.SetEntries({{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}});
+        TEncodingSelection selection(list, userList);
+        if (step == "choose")
+            selection.Choose(rows);
+        else if (step == "unchoose")
+            selection.Unchoose(rows);
+        else if (step == "move")
+            selection.MoveChosen(rows, target);
+        QList<int> chosen;
+        for (const TCodepageEntry &e : selection.Chosen())
+            chosen << e.codepage;
+        QTEST(chosen, "chosen");
+        QTEST(int(selection.Available().size()), "available");
+        QStringList names;
+        for (const TCodepageEntry &e : selection.Chosen())
+            names << e.name;
+        QCOMPARE(selection.UserList(), names);
     }
 
     // The single-byte page for text that leaves the program in the system's legacy page.

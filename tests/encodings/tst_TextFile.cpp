@@ -1,5 +1,10 @@
+#include "TestFiles.h"
 #include "encodings/Codepage.h"
+#include "encodings/PreviewReader.h"
 #include "encodings/TextFile.h"
+
+
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QStandardPaths>
@@ -369,6 +374,91 @@ private slots:
         QVERIFY(LoadLines(lines, writeFile("\xEF\xBB\xBF" "a\rb\n"), cp));
         QCOMPARE(cp, 65001);
         QCOMPARE(lines, QStringList({"a", "b"}));
+    }
+
+    // A preview reads at most its limit and ends after the last whole character,
+    // in the code page asked for (a mark yields only to a chosen page).
+    void previewCut_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("codepage");
+        QTest::addColumn<QString>("text");
+        // The limit is 6 bytes; the sixth is the first of a 2-byte letter.
+        const QByteArray utf8 = QStringLiteral("abcde\u0436\u0436").toUtf8();
+        QTest::newRow("whole file under the limit") << QByteArray("abc") << 65535 << "abc";
+        QTest::newRow("utf-8: cut inside a letter") << utf8 << 65001 << "abcde";
+        QTest::newRow("autoselect: still UTF-8 after the cut") << utf8 << 65535 << "abcde";
+        QTest::newRow("8-bit page: every byte whole")
+            << QByteArray("ab\xE6\xE6xyz") << int(ChosenCodepage(1251)) << "ab\u0436\u0436xy";
+        // FF FE, 'a', then a surrogate pair: the pair's first half alone is dropped.
+        QTest::newRow("utf-16: half a pair")
+            << QByteArray("\xFF\xFE" "a\0" "\x3D\xD8\x00\xDE", 8) << 65535 << "a";
+        QTest::newRow("utf-16 be: odd byte dropped")
+            << QByteArray("\xFE\xFF\0a\0b\0c", 8) << 1201 << "ab";
+    }
+
+    void previewCut()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, codepage);
+        const TLoadedText r = LoadPreviewText(writeFile(bytes), codepage, 6);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QTEST(QString::fromUtf8(r.text), "text");
+    }
+
+    // Whatever is asked for, the window asking only waits for the latest answer:
+    // a named pipe, a file that is too large to read and one that may not be read
+    // report nothing (or nothing readable) and never block the asking thread.
+    void previewReaderLatestWins()
+    {
+        QDir dir(FDir.filePath(QStringLiteral("preview")));
+        QVERIFY(dir.mkpath(QStringLiteral(".")));
+        QFile::setPermissions(FDir.path(), QFileDevice::Permissions(0x7755));
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("\xF0\xD2\xC9\xD7\xC5\xD4\n") == 7); // KOI8-R
+            QVERIFY(f.resize(qint64(2) << 30)); // sparse: no disk space taken
+        }
+        const QString locked = dir.filePath(QStringLiteral("locked.txt"));
+        KorvexTest::WriteFile(locked, "secret");
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+        KorvexTest::WriteFile(plain, "plain text");
+        QFile::setPermissions(plain, QFileDevice::Permissions(0x6444));
+
+        KorvexTest::TWithoutRootRights unprivileged;
+        TPreviewReader reader;
+        QList<QPair<QString, TLoadedText>> loaded;
+        connect(&reader, &TPreviewReader::Loaded, this,
+                [&](const QString &path, int, const TLoadedText &text) { loaded.append({path, text}); });
+        for (const QString &path : {fifo, locked, huge, plain})
+            reader.Request(path, 65535);
+        QTRY_COMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.at(0).first, plain);
+        QCOMPARE(loaded.at(0).second.text, QByteArray("plain text"));
+        QTest::qWait(50); // the earlier requests end meanwhile and are dropped
+        QCOMPARE(loaded.size(), 1);
+
+        const auto single = [&](const QString &path) {
+            loaded.clear();
+            reader.Request(path, 65535);
+            return QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000) ? loaded.at(0).second
+                                                                              : TLoadedText{false, "no answer", {}};
+        };
+        QVERIFY(!single(fifo).ok);
+        if (unprivileged.PermissionsApply())
+            QVERIFY(!single(locked).ok);
+        const TLoadedText big = single(huge);
+        QVERIFY(big.ok);
+        QCOMPARE(big.codepage, 20866);
+        QVERIFY(big.text.startsWith(QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442\n").toUtf8()));
+        QCOMPARE(big.text.size(), PreviewLimit + 6); // 64 KB read; six letters take two bytes in UTF-8
+        QFile::remove(fifo);
     }
 };
 

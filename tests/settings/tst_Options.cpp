@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 #include "settings/AnsiText.h"
 #include "settings/AppXmlStorage.h"
+#include "settings/FavoriteFolders.h"
 #include "settings/uOptions.h"
 
 #include <QFile>
@@ -233,6 +234,49 @@ private slots:
         QTEST(int(o.App.IntType), "intType");
         QTEST(o.Print.MaxPages, "maxPages");
         QTEST(o.Codepage.UserList, "userList");
+    }
+
+    // A short list never stored stays unwritten, so that a later start still sees a
+    // first start; a stored one, even empty, is kept and written back.
+    void userListStoredOnceSet()
+    {
+        TOptions fresh;
+        TAppXmlStorage storage("Configuration");
+        fresh.SaveSettings(storage);
+        QVERIFY(!storage.PathExists("Codepage\\UserList"));
+        QVERIFY(storage.PathExists("Codepage\\ConvertPreview"));
+
+        storage.WriteStringList("Codepage\\UserList", {});
+        TOptions read;
+        read.LoadSettings(storage);
+        QVERIFY(read.Codepage.UserListStored);
+        QCOMPARE(read.Codepage.UserList, QStringList());
+        TAppXmlStorage again("Configuration");
+        read.SaveSettings(again);
+        QCOMPARE(again.ReadString("Codepage\\UserList\\Count"), QString("0"));
+    }
+
+    // The favourite folders' test: one folder however its case or trailing
+    // separator is written; the settings change only when the list does.
+    void favoriteFolders()
+    {
+        TFavoriteFolders folders({"/home/me/Work", "/tmp"});
+        QCOMPARE(folders.IndexOf("/home/me/work/"), 0);
+        QCOMPARE(folders.IndexOf("/TMP"), 1);
+        QCOMPARE(folders.IndexOf("/home/me"), -1);
+        QCOMPARE(folders.IndexOf(""), -1);
+        QVERIFY(!folders.Add("/Tmp/"));
+        QVERIFY(folders.Add("/srv"));
+        QVERIFY(folders.Remove("/HOME/me/work"));
+        QCOMPARE(folders.Folders(), QStringList({"/tmp", "/srv"}));
+
+        TOptions o;
+        QSignalSpy changed(&o, &TOptions::FavoriteFoldersChanged);
+        folders.Store(&o);
+        QCOMPARE(TFavoriteFolders::Load(&o).Folders(), QStringList({"/tmp", "/srv"}));
+        folders.Store(&o);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toBool(), false); // the user's change: published to the others
     }
 
     void damagedFileIsKeptUntilSettingsAreSaved()
