@@ -2,7 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/CommandModule.h"
-#include "app/TextFileDialog.h"
+#include "app/QNTextFileDialog.h"
 #include "documents/SearchResults.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/Codepage.h"
@@ -140,14 +140,15 @@ void TfrmMain::RunTool(IEditor *editor, int line, int column)
 // unless another code page is chosen.
 bool TfrmMain::executeOutputSaveDialog(QWidget *parent, QString &fileName, int &codepage)
 {
-    TTextFileDialog dialog(parent, QFileDialog::AcceptSave);
+    TQNSaveTextFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.SetEnablePreview(false);
     dialog.setNameFilter(Korvex::Tr("Text Files (*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     FCom->PrepareDialogFavorites(&dialog);
-    dialog.SetChoices(FCom->EncodingChoices());
+    dialog.SetEncodings(FCom->EncodingChoices());
     dialog.SelectCodepage(Korvex::cpUtf8);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.Execute();
     FCom->StoreDialogFavorites(&dialog);
     if (!accepted || dialog.selectedFiles().isEmpty())
         return false;

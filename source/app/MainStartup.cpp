@@ -113,8 +113,14 @@ void TfrmMain::OpenCommandLineFiles(const QList<TLocationRec> &files)
             EditorManager->OpenNewFile(file.FileName);
         // Only the document of this very file goes to the place: a name that
         // could not be opened leaves another document active.
-        if (file.Line > 0 && ActiveEditor && SameFile(ActiveEditor->GetFileName(), file.FileName))
-            ActiveEditor->GotoLocation(file);
+        if (file.Line > 0 && ActiveEditor && SameFile(ActiveEditor->GetFileName(), file.FileName)) {
+            // A named line starts at its first column, whatever place the
+            // file's history gave it.
+            TLocationRec place = file;
+            if (place.Column <= 0)
+                place.Column = 1;
+            ActiveEditor->GotoLocation(place);
+        }
     }
     if (files.isEmpty() || EditorManager->GetCount() == 0)
         EditorManager->OpenFileAuto(QString());
@@ -133,9 +139,10 @@ void TfrmMain::deferredStartup()
     took.start();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // Documents opened before this point took their remembered place when they
+    // loaded (the lists are read with the window); restoring again here would
+    // undo a place named on the command line.
     RebuildRecentMenus();
-    if (ActiveEditor)
-        ActiveEditor->RestorePosition();
     FCom->LoadShortcuts(alMain);
     RebuildTemplatesMenu();
     RebuildHighlightersMenu();

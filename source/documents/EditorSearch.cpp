@@ -655,8 +655,13 @@ QList<Korvex::TMatchToken> TEditor::lineTokens(int line)
 void TEditor::GotoMatchingToken()
 {
     TEditorControl *se = control();
-    if (!se || !se->lexer())
+    if (!se)
         return;
+    // Plain text has no tokens, but its brackets still pair up.
+    if (!se->lexer()) {
+        se->moveToMatchingBrace();
+        return;
+    }
     const qsizetype caret = se->CaretPosition();
     const int line = se->LineFromPosition(caret) - 1;
     Korvex::TMatchingTokenSearch search(se->LineCount(), [this](int l) { return lineTokens(l); });

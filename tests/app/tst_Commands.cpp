@@ -144,9 +144,13 @@ private slots:
                                               "-",
                                               "acBlockSelectToToken"};
         QTest::newRow("search") << "miSearchMenu"
-                                << QStringList{"acSearchIncremental", "-", "acSearchGoto", "acSearchGotoMatchToken"};
+                                << QStringList{"acSearcFirst",         "acSearchReplace",  "acSearchNext",
+                                               "acSearchPrev",         "-",                "acSearchIncremental",
+                                               "acSearchFastNext",     "acSearchFastPrev", "-",
+                                               "acSearchGoto",         "acSearchGotoMatchToken", "-",
+                                               "acSearchFindInFiles"};
         QTest::newRow("export") << "miFileExportMenu" << QStringList{"acFileExpHex2Bin"};
-        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceEncrypt", "-", "acServiceOpenFile"};
+        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile"};
     }
 
     void menuOrder()
