@@ -14,6 +14,11 @@
 
 namespace {
 
+QByteArrayView selectedBytes(TEditorControl *se)
+{
+    return se->RangeView(se->SelectionStartPosition(), se->SelectionEndPosition());
+}
+
 QString selectedText(TEditorControl *se)
 {
     return QString::fromUtf8(se->RangeView(se->SelectionStartPosition(), se->SelectionEndPosition()));
@@ -23,22 +28,22 @@ QString selectedText(TEditorControl *se)
 
 bool TEditor::CanConvertBinary() const
 {
-    return control() && Korvex::CanConvertNumbers(selectedText(control()), Korvex::nbBinary);
+    return control() && Korvex::CanConvertNumbers(selectedBytes(control()), Korvex::nbBinary);
 }
 
 bool TEditor::CanConvertDecimal() const
 {
-    return control() && Korvex::CanConvertNumbers(selectedText(control()), Korvex::nbDecimal);
+    return control() && Korvex::CanConvertNumbers(selectedBytes(control()), Korvex::nbDecimal);
 }
 
 bool TEditor::CanConvertOctal() const
 {
-    return control() && Korvex::CanConvertNumbers(selectedText(control()), Korvex::nbOctal);
+    return control() && Korvex::CanConvertNumbers(selectedBytes(control()), Korvex::nbOctal);
 }
 
 bool TEditor::CanConvertHex() const
 {
-    return control() && Korvex::CanConvertNumbers(selectedText(control()), Korvex::nbHex);
+    return control() && Korvex::CanConvertNumbers(selectedBytes(control()), Korvex::nbHex);
 }
 
 void TEditor::ConvertNumbers(int tag)

@@ -143,12 +143,13 @@ QString convertToken(QStringView token, int from, int to)
 
 } // namespace
 
-bool CanConvertNumbers(const QString &text, int base)
+bool CanConvertNumbers(QByteArrayView text, int base)
 {
     if (text.isEmpty() || base < 0 || base > 3)
         return false;
     bool digits = false;
-    for (QChar c : text) {
+    for (const char b : text) {
+        const QChar c = QLatin1Char(b);
         if (isSeparator(c))
             continue;
         if (digitValue(c) >= Radix[base])

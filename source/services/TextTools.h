@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -22,7 +23,10 @@ QString LeadingSpacesToTabs(const QString &text, int blanks);
 enum TNumberBase { nbHex = 0, nbDecimal = 1, nbOctal = 2, nbBinary = 3 };
 
 // True when the text is not empty and holds only digits of the base and separators.
-bool CanConvertNumbers(const QString &text, int base);
+// The UTF-8 form is read byte by byte (digits and separators are ASCII), so the
+// commands' state can be asked on every update without decoding a selection.
+bool CanConvertNumbers(QByteArrayView utf8, int base);
+inline bool CanConvertNumbers(const QString &text, int base) { return CanConvertNumbers(QByteArrayView(text.toUtf8()), base); }
 // Every number of the text, read as an unsigned 32-bit value in `from`, written
 // in `to`; separators stay. A token that is no such number becomes "#Error".
 QString ConvertNumbers(const QString &text, int from, int to);
