@@ -600,6 +600,48 @@ private slots:
         QCOMPARE(preview, control()->text().toUtf8());
         QTEST(ActiveEditor->GetCodepage(), "codepage");
     }
+
+    // Projects and binary files go through the text-file dialogs too: favourite
+    // folders offered, the code-page box disabled (their format decides the bytes).
+    void nonDocumentDialogs_data()
+    {
+        QTest::addColumn<bool>("project");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("open project") << true << false << "p.kvp" << "p.kvp";
+        QTest::newRow("save project") << true << true << "q" << "q.kvp";
+        QTest::newRow("insert binary") << false << false << "p.kvp" << "p.kvp";
+        QTest::newRow("save binary") << false << true << "b.bin" << "b.bin";
+    }
+    void nonDocumentDialogs()
+    {
+        QFETCH(bool, project);
+        QFETCH(bool, save);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFile existing(FDir.filePath("p.kvp"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        bool codepageEnabled = true, favoritesShown = false, saveMode = !save;
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
+            codepageEnabled = dialog->CodepageBox()->isEnabled();
+            favoritesShown = dialog->FavoritesBox() && dialog->FavoritesButton();
+            saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(FDir.filePath(typed));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QString name;
+        const bool accepted = project ? FWindow->Com()->ExecuteProjectDialog(FWindow.get(), save, name)
+                                      : FWindow->ExecuteAnyFileDialog(save, name);
+        QCOMPARE(FAnswered, 1);
+        QVERIFY(accepted);
+        QCOMPARE(name, FDir.filePath(chosen));
+        QVERIFY(!codepageEnabled);
+        QVERIFY(favoritesShown);
+        QCOMPARE(saveMode, save);
+    }
+
     // Pages load when first shown, in tree order by index; OK validates every opened
     // page before any is saved, saves only changed pages in tree order, then writes
     // the settings once; an invalid page keeps the dialog open and saves nothing.
