@@ -98,6 +98,7 @@ void TfrmMain::createCommands()
     bindViewCommands();
     bindWindowCommands();
     bindOtherCommands();
+    bindSpellCommands();
     bindProjectCommands();
 }
 
@@ -210,6 +211,7 @@ void TfrmMain::bindEditCommands()
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
         {"acEncodingCustom", &IEditorEditCommands::ChooseEncoding},
         {"acServiceEncrypt", &IEditorEditCommands::Encrypt},
+        {"acServiceSpellCheck", &IEditorEditCommands::SpellCheck},
     };
     for (const auto &[name, method] : simple)
         c->SetExecute(QString::fromLatin1(name), [method](QAction *) {

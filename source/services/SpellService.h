@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/QNMultiASpellChecker.h"
+#include "services/SpellCheckLoop.h"
 #include "services/SpellWordList.h"
 
 #include <QHash>
@@ -34,6 +35,10 @@ class TSpellService : public QObject
 public:
     explicit TSpellService(QByteArray aspellSoname = QByteArrayLiteral("libaspell.so.15"),
                            QObject *parent = nullptr);
+
+    // Asks the user about an unknown word during a full check (the spelling
+    // dialog; tests answer themselves). Without one a check stops at the first word.
+    TSpellAsk Asker;
 
     TQNMultiASpellChecker &Aspell() { return FAspell; }
     TSpellWordList &WordList() { return FWordList; }
