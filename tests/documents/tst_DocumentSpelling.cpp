@@ -131,7 +131,7 @@ private slots:
         QTest::newRow("digits checked") << QByteArray("hello abc1 1st") << QString() << false
                                         << QStringList{"abc1", "1st"};
         QTest::newRow("digits ignored") << QByteArray("hello abc1 1st") << QString() << true << QStringList{};
-        QTest::newRow("over 100 letters skipped") << QByteArray(120, 'q') + " wrld" << QString() << false
+        QTest::newRow("over 100 letters skipped") << QByteArray(120, 'q') + "\nwrld" << QString() << false
                                                   << QStringList{"wrld"};
         // Comments and strings are text; names in code are not.
         QTest::newRow("comments checked, identifiers not")
@@ -281,6 +281,7 @@ private slots:
         se()->SetCaretPosition(1);
         QVERIFY(!active()->ShowSpellMenu(QPoint(10, 10)));
 
+        se()->SetCaretPosition(0);
         se()->insert(QStringLiteral("zorp "));
         se()->SetCaretPosition(2);
         QVERIFY(active()->ShowSpellMenu(QPoint(10, 10)));
