@@ -42,24 +42,26 @@ void TAutoSpellCheck::Refresh()
     TEditorControl *se = FControl;
     for (const auto &[start, end] : se->VisibleRanges()) {
         const QByteArrayView text = se->Utf8View();
-        qsizetype cleared = start;
-        qsizetype pos = start;
+        qsizetype from = start;
         // The word cut by the left edge is passed over; look from its start so
         // that it keeps its mark.
         const Korvex::TSpellWord cut = Korvex::SpellWordAt(text, start);
         if (cut.Found() && cut.Start < start && !cut.TooLong)
-            pos = cleared = cut.Start;
-        for (Korvex::TSpellWord word = Korvex::NextSpellWord(text, pos, end); word.Found();
+            from = cut.Start;
+        QList<QPair<qsizetype, qsizetype>> wrong;
+        qsizetype last = end;
+        for (Korvex::TSpellWord word = Korvex::NextSpellWord(text, from, end); word.Found();
              word = Korvex::NextSpellWord(text, word.End, end)) {
-            se->ClearSpellMarks(cleared, word.End);
-            cleared = word.End;
-            if (word.TooLong || !FIsChecked(word.Start))
+            last = std::max(last, word.End);
+            if (word.TooLong || !FIsChecked(word.Start) || FIsCorrect(word.Text(text)))
                 continue;
-            if (!FIsCorrect(word.Text(text))) {
-                se->SetSpellMark(word.Start, word.End);
-                FMarked = true;
-            }
+            wrong.append({word.Start, word.End});
         }
-        se->ClearSpellMarks(cleared, end);
+        // One clear per line and one mark per unknown word: each call makes
+        // the control repaint a little.
+        se->ClearSpellMarks(from, last);
+        for (const auto &[a, b] : wrong)
+            se->SetSpellMark(a, b);
+        FMarked = FMarked || !wrong.isEmpty();
     }
 }
