@@ -1,6 +1,7 @@
 #include "app/CommandModule.h"
 
 #include "app/Actions.h"
+#include "services/SpellService.h"
 #include "app/ComboInsert.h"
 #include "app/MainOptions.h"
 #include "app/RecentList.h"
@@ -78,6 +79,8 @@ TdmCom::TdmCom(QObject *parent)
 {
     setObjectName(QStringLiteral("dmCom"));
     dmCom = this;
+    Spell = new Korvex::TSpellService(QByteArrayLiteral("libaspell.so.15"), this);
+    Korvex::SpellService = Spell;
     FSync = new Korvex::TSynchronize(Korvex::InstanceRuntimeFolder(Korvex::Folders::PerUserDataFolder()), this);
     FSync->ReloadLists = [this] { ReloadLists(); };
     FSync->SaveFavoriteFoldersForSync = [this] {
@@ -133,6 +136,9 @@ TdmCom::~TdmCom()
         delete menu;
     if (dmCom == this)
         dmCom = nullptr;
+    if (Korvex::SpellService == Spell)
+        Korvex::SpellService = nullptr;
+    Spell->Release();
 }
 
 void TdmCom::createMacroMenus()

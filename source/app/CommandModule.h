@@ -25,6 +25,7 @@ class TQNTextFileDialog;
 
 namespace Korvex {
 class TAppXmlStorage;
+class TSpellService;
 class TSynchronize;
 } // namespace Korvex
 
@@ -38,6 +39,9 @@ public:
 
     explicit TdmCom(QObject *parent = nullptr);
     ~TdmCom() override;
+
+    // The spell checker the documents ask (also Korvex::SpellService).
+    Korvex::TSpellService *Spell = nullptr;
 
     // Untitled documents are numbered from 1; the lowest free number is reused.
     int AllocateUntitledNumber() { return FUntitled.Allocate(); }

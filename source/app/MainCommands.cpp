@@ -100,6 +100,7 @@ void TfrmMain::createCommands()
     bindViewCommands();
     bindWindowCommands();
     bindOtherCommands();
+    bindSpellCommands();
     bindProjectCommands();
 }
 
@@ -212,6 +213,7 @@ void TfrmMain::bindEditCommands()
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
         {"acEncodingCustom", &IEditorEditCommands::ChooseEncoding},
         {"acServiceEncrypt", &IEditorEditCommands::Encrypt},
+        {"acServiceSpellCheck", &IEditorEditCommands::SpellCheck},
     };
     for (const auto &[name, method] : simple)
         c->SetExecute(QString::fromLatin1(name), [method](QAction *) {

@@ -172,6 +172,9 @@ private:
     void bindViewCommands();
     void bindWindowCommands();
     void bindOtherCommands();
+    // MainSpelling.cpp
+    void bindSpellCommands();
+    void applySpellOptions();
     // MainProject.cpp
     void createProject();
     void bindProjectCommands();

@@ -129,7 +129,7 @@ void TfrmMain::createMenus()
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
     add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewIncFont", "acViewDecFont",
-               nullptr, "acViewWordWrap", "acViewAllChars", "acViewLineNumbers", "acViewTopMost", nullptr});
+               nullptr, "acViewWordWrap", "acViewAutoSpellCheck", "acViewAllChars", "acViewLineNumbers", "acViewTopMost", nullptr});
     FHighlightMenu = commandMenu(view, "acViewHighlightersMenu");
     add(FHighlightMenu, {"acViewDefHighlighter", nullptr});
     FLanguageMenu = commandMenu(view, "acViewLangMenu");
@@ -143,7 +143,7 @@ void TfrmMain::createMenus()
     add(FFavMenu, {"acFavAdd", "acFavDel", "acFavClear"});
     separator(FFavMenu);
 
-    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceEncrypt", nullptr, "acServiceOpenFile"});
+    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceSpellCheck", "acServiceEncrypt", nullptr, "acServiceOpenFile"});
 
     FWindowMenu = commandMenu(nullptr, "acWindowMenu");
     add(FWindowMenu, {"acWindowNew", "acWindowClose", "acWindowCloseAll", "acWindowsCloseAllOtherPages", nullptr,
@@ -221,6 +221,7 @@ void TfrmMain::createToolbars()
     tbStandart->addAction(Command("acViewAsHTML"));
     tbStandart->addSeparator();
     tbStandart->addAction(Command("acViewWordWrap"));
+    tbStandart->addAction(Command("acViewAutoSpellCheck"));
 
     tbView = makeBar("tbView", plain(Command("acViewMenu")->text()));
     tbView->addAction(Command("acViewReadMode"));
@@ -245,6 +246,7 @@ void TfrmMain::createToolbars()
     addToolBar(Qt::TopToolBarArea, tbHTML);
 
     tbService = makeBar("tbService", plain(Command("acServiceMenu")->text()));
+    tbService->addAction(Command("acServiceSpellCheck"));
     tbService->addAction(Command("acServiceEncrypt"));
     addToolBar(Qt::TopToolBarArea, tbService);
 

@@ -96,12 +96,15 @@ void TfrmMain::createPanels()
 void TfrmMain::createServiceMenu()
 {
     new TToolRun(this);
-    // Run and its options come first in the Service menu, before Encrypt; Run also
-    // goes on the Service toolbar ahead of Encrypt.
+    // Run and its options go after Spell Check, before Encrypt; Run also goes on
+    // the Service toolbar ahead of Encrypt.
     QMenu *service = findChild<QMenu *>(QStringLiteral("miServiceMenu"));
     if (!service)
         service = commandMenu(nullptr, QStringLiteral("acServiceMenu"));
-    QAction *first = service->actions().isEmpty() ? nullptr : service->actions().constFirst();
+    QAction *encrypt = Command(QStringLiteral("acServiceEncrypt"));
+    QAction *first = service->actions().contains(encrypt) ? encrypt
+        : service->actions().isEmpty()                    ? nullptr
+                                                          : service->actions().constFirst();
     QAction *run = Command(QStringLiteral("acServiceRun"));
     service->insertAction(first, run);
     QMenu *options = commandMenu(nullptr, QStringLiteral("acServiceRunOptionsMenu"));
@@ -115,7 +118,8 @@ void TfrmMain::createServiceMenu()
         service->insertSeparator(first);
     if (tbService) {
         const QList<QAction *> tools = tbService->actions();
-        tbService->insertAction(tools.isEmpty() ? nullptr : tools.constFirst(), run);
+        tbService->insertAction(tools.contains(encrypt) ? encrypt : tools.isEmpty() ? nullptr : tools.constFirst(),
+                                run);
     }
     auto *box = new QLineEdit(options);
     box->setObjectName(QStringLiteral("miRunParams"));

@@ -161,6 +161,7 @@ void TfrmMain::deferredStartup()
         move.SaveFileTypes = [this] { FCom->FileTypes()->SaveFileTypes(); };
         MoveDataFolderToPerUser(move);
     }
+    applySpellOptions();
     UpdateCommands();
     FDeferredStartupMs = took.nsecsElapsed() / 1e6;
     emit DeferredStartupDone();

@@ -1,6 +1,9 @@
 #include "app/OptionsPages.h"
 
+#include "app/CommandModule.h"
 #include "platform/Tr.h"
+#include "services/OptionsSpellCheckForm.h"
+#include "services/SpellService.h"
 #include "settings/uOptions.h"
 
 #include <QButtonGroup>
@@ -10,11 +13,23 @@
 
 namespace Korvex {
 
+namespace {
+TfrmOptions *NewSpellCheckPage(QWidget *parent)
+{
+    TdmCom *com = dmCom;
+    return new TfrmOptionsSpellCheck(parent, com ? com->Spell : SpellService, [com](QWidget *owner, QString &file) {
+        return com && com->ExecuteFileDialog(owner, false, QStringLiteral("dlgOpenDictionary"),
+                                             Tr("Dictionary Files (*.dic)"), QStringLiteral("dic"), file);
+    });
+}
+} // namespace
+
 // Pages of other subsystems join this list with one line each.
 QList<TOptionsPageEntry> OptionsPageEntries()
 {
     return {
         {4, "Run", [](QWidget *parent) { return new TfrmOptionsRun(parent); }},
+        {5, "Spell Check", [](QWidget *parent) { return NewSpellCheckPage(parent); }},
     };
 }
 

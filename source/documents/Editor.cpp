@@ -176,6 +176,7 @@ void TEditor::SetHighlighter(TQNHighlighter *highlighter)
     if (control() && !control()->IsLargeFile())
         SetEditorHighlighter(control(), highlighter);
     RefreshStatusBar();
+    RefreshSpelling();
 }
 
 void TEditor::setLineBreakStyle(TLineBreak lineBreak)
@@ -305,11 +306,13 @@ void TEditor::DoActivate()
     UpdateStatus();
     if (DocumentHost)
         DocumentHost->SelectActiveTab();
+    RefreshSpelling();
 }
 
 void TEditor::DoDeactivate()
 {
     FActive = false;
+    RefreshSpelling();
     if (DocumentHost)
         DocumentHost->SetApplicationTitle(QStringLiteral("Korvex"));
 }
@@ -452,6 +455,7 @@ void TEditor::ApplyOptions()
     control()->SetWordWrap(Korvex::DocumentOptions::WordWrap());
     control()->SetShowWhitespace(Korvex::DocumentOptions::ViewAllChars());
     applyFileWatch();
+    RefreshSpelling();
 }
 
 void TEditor::applyFileWatch()

@@ -20,6 +20,7 @@ namespace Korvex {
 enum class TCommentMode;
 }
 
+class TAutoSpellCheck;
 class TEditorControl;
 class TdlgConfReplace;
 class TfrmEditor;
@@ -66,7 +67,7 @@ public:
     void SetCodepage(TCodepage codepage) override;
     void SetViewMode(TViewMode mode) override;
     void SetReadMode(bool readMode) override;
-    void SetSpellChecked(bool checked) override { FSpellChecked = checked; }
+    void SetSpellChecked(bool checked) override;
     void SetTypeHint(const QString &typeHint) override;
     void SetMarks(const TMarks &marks) override;
     bool CanEdit() const override;
@@ -215,6 +216,14 @@ public:
     TGotoRequest GotoRequest() const;
     void ApplyGoto(TGotoKind kind, qsizetype value);
 
+    // Spelling: whether the highlighter's attribute at a byte position is one the
+    // settings check; the underlining switched on or off as the settings and the
+    // document's state say; the spelling menu for a right click on an unknown
+    // word (false when the click is not on one).
+    bool IsSpellCheckedAt(qsizetype pos);
+    void RefreshSpelling();
+    bool ShowSpellMenu(const QPoint &globalPos);
+
     // Links under the mouse, from the window's editor control.
     void LinkKeysChanged(bool held);
     void MouseOverText(const QPoint &pos);
@@ -268,6 +277,7 @@ private:
     void reloadFromDisk();
 
     QPointer<TfrmEditor> Form;
+    QPointer<TAutoSpellCheck> FAutoSpell;
     QString FFileName;
     TViewMode FViewMode = TViewMode::vmEditor;
     TCodepage FCodepage = 0;

@@ -285,12 +285,6 @@ void TEditor::Run()
 // ---- commands whose subsystems are not part of the program yet: the main
 // window offers no menu entry for them, so these are never reached.
 
-bool TEditor::IsWordCorrect(const QString &) { return true; }
-int TEditor::GetSuggestions(const QString &, QStringList &suggestions)
-{
-    suggestions.clear();
-    return 0;
-}
 void TEditor::FindInFiles()
 {
     if (FindInFilesCommand)
@@ -307,7 +301,6 @@ void TEditor::QuickMark() {}
 void TEditor::CopyAsHtml() {}
 void TEditor::CopyAsRtf() {}
 void TEditor::ShowCharTable() {}
-void TEditor::SpellCheck() {}
 void TEditor::ExportHtml() {}
 void TEditor::ExportRtf() {}
 void TEditor::Print() {}

@@ -58,6 +58,7 @@ TEditorControl::TEditorControl(QWidget *parent)
     viewport()->installEventFilter(this);
     restrictNotifications();
     setupBracketIndicators();
+    setupSpellIndicator();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type) {
         if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
@@ -95,6 +96,8 @@ void TEditorControl::onUpdateUi(int updated)
     }
     if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT))
         emit caretMoved();
+    if (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_H_SCROLL))
+        emit viewScrolled();
 }
 
 void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)

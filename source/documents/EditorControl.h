@@ -142,6 +142,14 @@ public:
     enum TBracketMark { bmNone, bmPair, bmLone };
     TBracketMark BracketMarkAt(qsizetype pos) const;
 
+    // Spelling marks: a red squiggle under unknown words. The ranges of the text
+    // in view, one per visible line from the text area's left edge to its right
+    // edge (byte positions), are what the underlining looks at.
+    void SetSpellMark(qsizetype start, qsizetype end);
+    void ClearSpellMarks(qsizetype start, qsizetype end);
+    bool HasSpellMark(qsizetype pos) const;
+    QList<QPair<qsizetype, qsizetype>> VisibleRanges() const;
+
     // Styling stays lazy: QScintilla's own recolouring styles the whole text at once.
     void recolor(int start = 0, int end = -1) override;
 
@@ -150,6 +158,8 @@ signals:
     void caretMoved();
     void filesDropped(const QStringList &fileNames);
     void contextMenuAt(const QPoint &globalPos);
+    // The view scrolled (either way) or changed its size.
+    void viewScrolled();
     // Insert toggled between inserting and overwriting: the caret takes the other shape.
     void overwriteModeToggled();
     // Ctrl+/ : toggle the comment marker of the selected lines.
@@ -166,10 +176,12 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onUpdateUi(int updated);
     void setupBracketIndicators();
+    void setupSpellIndicator();
     void restrictNotifications();
     void ensureCharacterIndex() const;
 

@@ -190,6 +190,8 @@ void TfrmEditor::buildPopup()
 
 void TfrmEditor::showPopup(const QPoint &globalPos)
 {
+    if (Editor && Editor->ShowSpellMenu(globalPos))
+        return;
     if (!popEditor)
         buildPopup();
     if (!popEditor->isEmpty())
