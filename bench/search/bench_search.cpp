@@ -100,6 +100,37 @@ std::shared_ptr<const TSearchPattern> compile(const QString &text, bool caseSens
     return TSearchPattern::Compile(text, o);
 }
 
+// Find All's results written to a real search-result page, as the main window does.
+class TPanelResults final : public ISearchResults {
+public:
+    explicit TPanelResults(TfrmSearch *panel) : FPanel(panel) {}
+    int Ends = 0;
+    void ShowPanel() override {}
+    bool PageHasLines() const override { return !FPanel->OutputTree()->Lines()->IsEmpty(); }
+    void NewPage(const QString &caption) override { FPanel->NewPage(caption); }
+    void ClearPage() override { FPanel->ClearPage(); }
+    void SetPageCaption(const QString &caption) override { FPanel->SetPageCaption(caption); }
+    void AddText(const QString &text) override { FPanel->AddText(text); }
+    void AddMatch(const QString &file, int line, int column, int length, const QString &text, int textColumn) override
+    {
+        FPanel->AddMatch(file, text, length, column, line, textColumn);
+    }
+    void AddMatchUtf8(const QString &file, int line, int column, int length, QByteArrayView text,
+                      int textColumn) override
+    {
+        FPanel->OutputTree()->Lines()->AddMatchUtf8(file, text, length, column, line, textColumn);
+    }
+    void StartActivity(std::function<void()>) override { FPanel->StartActivity(); }
+    void EndOutput() override
+    {
+        FPanel->EndOutput();
+        ++Ends;
+    }
+
+private:
+    TfrmSearch *FPanel;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
