@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QRadioButton>
 
+#include <cstring>
 #include <limits>
 
 using Korvex::TSearchHit;
@@ -274,7 +275,9 @@ void TEditor::startFindAll(const std::shared_ptr<const TSearchPattern> &pattern,
     ISearchResults *results = DocumentHost ? DocumentHost->SearchResults() : nullptr;
     // The worker reads a copy of the text, so the user may go on editing (or
     // close the document) while it runs; the selection and view stay as they are.
-    auto *scan = new Korvex::TFindAllScan(pattern, control()->Utf8View().toByteArray(), scope.Start, scope.End,
+    TEditorControl *se = control();
+    const bool wholeText = scope.Start == 0 && scope.End == se->TextLength();
+    auto *scan = new Korvex::TFindAllScan(pattern, se->TextLength(), scope.Start, scope.End,
                                           DocumentHost ? DocumentHost->DocumentArea() : nullptr);
     RunningFindAll = scan;
     const QString path = GetDisplayPath();
@@ -303,7 +306,21 @@ void TEditor::startFindAll(const std::shared_ptr<const TSearchPattern> &pattern,
             scan->deleteLater();
             end(*listed);
         });
+    const auto copyText = [control = QPointer<TEditorControl>(se), wholeText](QByteArray &text, qsizetype &from,
+                                                                              qsizetype &to) {
+        if (!control)
+            return false;
+        const QByteArrayView now = control->Utf8View();
+        if (text.size() != now.size())
+            text.resize(now.size());
+        std::memcpy(text.data(), now.data(), size_t(now.size()));
+        // An edit made meanwhile: the whole text is still the whole text, a range stays in it.
+        to = wholeText ? now.size() : std::min(to, now.size());
+        from = std::min(from, to);
+        return true;
+    };
     scan->Start(
+        copyText,
         [results, path, listed](std::vector<Korvex::TFoundLine> &&lines) {
             *listed += int(lines.size());
             if (!results)
@@ -311,9 +328,12 @@ void TEditor::startFindAll(const std::shared_ptr<const TSearchPattern> &pattern,
             for (const Korvex::TFoundLine &found : lines)
                 results->AddMatchUtf8(path, found.Line, found.Column, found.Length, found.Text, found.TextColumn);
         },
-        [scan, end, fail](const Korvex::TFindAllScan::TEnd &result) {
+        [scan, results, end, fail](const Korvex::TFindAllScan::TEnd &result) {
             scan->deleteLater();
-            if (result.Failed)
+            if (result.TextGone) {
+                if (results)
+                    results->EndOutput();
+            } else if (result.Failed)
                 fail(result);
             else
                 end(result.Count);

@@ -10,8 +10,10 @@ namespace Korvex {
 namespace {
 
 // A batch goes to the window after this many results or this much time, whichever comes first.
-constexpr std::size_t BatchLines = 8192;
+constexpr std::size_t BatchLines = 2048;
 constexpr qint64 BatchMilliseconds = 40;
+// How long one delivery may hold the window before the rest waits for the next turn.
+constexpr qint64 DeliverySliceMs = 15;
 
 bool isContinuation(uchar c)
 {
@@ -68,13 +70,13 @@ int TFindAllScan::CharCount(QByteArrayView bytes)
     return n;
 }
 
-TFindAllScan::TFindAllScan(std::shared_ptr<const TSearchPattern> pattern, QByteArray text, qsizetype from,
+TFindAllScan::TFindAllScan(std::shared_ptr<const TSearchPattern> pattern, qsizetype size, qsizetype from,
                            qsizetype to, QObject *parent)
     : QObject(parent)
     , FPattern(std::move(pattern))
-    , FText(std::move(text))
     , FFrom(from)
     , FTo(to)
+    , FSize(size)
 {
 }
 
@@ -83,9 +85,10 @@ TFindAllScan::~TFindAllScan()
     Stop();
 }
 
-void TFindAllScan::Start(TBatchFunction onBatch, TEndFunction onFinished)
+void TFindAllScan::Start(TCopyFunction copyText, TBatchFunction onBatch, TEndFunction onFinished)
 {
     Q_ASSERT(!FThread);
+    FCopyText = std::move(copyText);
     FOnBatch = std::move(onBatch);
     FOnFinished = std::move(onFinished);
     FThread = QThread::create([this] { run(); });
@@ -95,6 +98,7 @@ void TFindAllScan::Start(TBatchFunction onBatch, TEndFunction onFinished)
 void TFindAllScan::Stop()
 {
     FStop = true;
+    FTextCopied.release(); // a worker waiting for the text gives up
     if (FThread) {
         FThread->wait();
         delete FThread;
@@ -108,20 +112,82 @@ bool TFindAllScan::IsRunning() const
     return FThread && !FDone;
 }
 
+void TFindAllScan::postDeliver()
+{
+    QMetaObject::invokeMethod(this, &TFindAllScan::deliver, Qt::QueuedConnection);
+}
+
 void TFindAllScan::post(std::vector<TFoundLine> &&batch)
 {
-    // Runs on this object's thread; a scan stopped or destroyed by then drops it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, lines = std::move(batch)]() mutable {
-            if (!FStop && FOnBatch)
-                FOnBatch(std::move(lines));
-        },
-        Qt::QueuedConnection);
+    // One delivery request at a time: a window that falls behind takes the
+    // waiting batches in slices instead of one long run of queued events.
+    std::lock_guard lock(FMutex);
+    FPending.push_back(std::move(batch));
+    if (!FDeliverPosted) {
+        FDeliverPosted = true;
+        postDeliver();
+    }
+}
+
+void TFindAllScan::deliver()
+{
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        if (FStop || FDone)
+            return;
+        std::vector<TFoundLine> batch;
+        bool finished = false;
+        {
+            std::lock_guard lock(FMutex);
+            if (FPending.empty()) {
+                FDeliverPosted = false;
+                finished = FWorkerDone;
+            } else {
+                batch = std::move(FPending.front());
+                FPending.pop_front();
+            }
+        }
+        if (batch.empty()) {
+            if (finished) {
+                FDone = true;
+                if (FOnFinished)
+                    FOnFinished(FEnd);
+            }
+            return;
+        }
+        if (FOnBatch)
+            FOnBatch(std::move(batch));
+        if (slice.elapsed() >= DeliverySliceMs) {
+            postDeliver(); // still marked as posted
+            return;
+        }
+    }
+}
+
+void TFindAllScan::copyText()
+{
+    if (!FStop)
+        FHaveText = FCopyText && FCopyText(FText, FFrom, FTo);
+    FTextCopied.release();
 }
 
 void TFindAllScan::run()
 {
+    // The buffer's pages are touched here, so the copy in the window is a plain memcpy.
+    FText = QByteArray(FSize, '\0');
+    QMetaObject::invokeMethod(this, &TFindAllScan::copyText, Qt::QueuedConnection);
+    FTextCopied.acquire();
+    if (FStop)
+        return;
+    if (!FHaveText) {
+        std::lock_guard lock(FMutex);
+        FEnd.TextGone = true;
+        FWorkerDone = true;
+        FDeliverPosted = true;
+        postDeliver();
+        return;
+    }
     TSearchMatcher matcher(FPattern);
     const QByteArrayView text(FText);
     std::vector<TFoundLine> batch;
@@ -185,16 +251,13 @@ void TFindAllScan::run()
             if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
                 ++end.ErrorLine;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, end] {
-            if (FStop)
-                return;
-            FDone = true;
-            if (FOnFinished)
-                FOnFinished(end);
-        },
-        Qt::QueuedConnection);
+    std::lock_guard lock(FMutex);
+    FEnd = end;
+    FWorkerDone = true;
+    if (!FDeliverPosted) {
+        FDeliverPosted = true;
+        postDeliver();
+    }
 }
 
 } // namespace Korvex

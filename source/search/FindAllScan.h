@@ -5,9 +5,12 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSemaphore>
 #include <QString>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,8 +32,10 @@ struct TFoundLine {
 
 // Lists every match of a pattern in a text on a worker thread, so a document
 // with millions of matches does not hold the window. The text is the scan's
-// own copy (the document may change meanwhile); the pattern is shared read-only
-// and the worker matches with its own TSearchMatcher. Results come back in
+// own copy (the document may change meanwhile): the worker readies a buffer
+// (fresh memory is slow to touch the first time), then the window copies the
+// text into it in one go. The pattern is shared read-only and the worker
+// matches with its own TSearchMatcher. Results come back in
 // batches, in text order, on the thread that made the scan, followed by one
 // OnFinished; Stop (or destroying the scan) ends the worker without either.
 class TFindAllScan : public QObject {
@@ -41,19 +46,24 @@ public:
         bool Failed = false;
         QString Error;
         int ErrorLine = 0; // from 1
+        bool TextGone = false; // the text could not be copied any more (its document closed)
 
     };
     using TBatchFunction = std::function<void(std::vector<TFoundLine> &&)>;
     using TEndFunction = std::function<void(const TEnd &)>;
+    // Fills the buffer with the text (resizing it when the text changed size)
+    // and may narrow [from, to); false when the text is gone.
+    using TCopyFunction = std::function<bool(QByteArray &text, qsizetype &from, qsizetype &to)>;
 
     // A result line longer than this (bytes) is cut to an excerpt around its match.
     static constexpr qsizetype MaxResultLine = 1024;
 
-    TFindAllScan(std::shared_ptr<const TSearchPattern> pattern, QByteArray text, qsizetype from, qsizetype to,
+    // size: the text's size in bytes now, so the buffer fits it.
+    TFindAllScan(std::shared_ptr<const TSearchPattern> pattern, qsizetype size, qsizetype from, qsizetype to,
                  QObject *parent = nullptr);
     ~TFindAllScan() override;
 
-    void Start(TBatchFunction onBatch, TEndFunction onFinished);
+    void Start(TCopyFunction copyText, TBatchFunction onBatch, TEndFunction onFinished);
     // Ends the worker and waits for it; no batch or end is delivered afterwards.
     void Stop();
     bool IsRunning() const;
@@ -64,15 +74,29 @@ public:
 private:
     void run();
     void post(std::vector<TFoundLine> &&batch);
+    // Hands batches to OnBatch for a slice of time, then lets the window breathe.
+    void deliver();
+    void postDeliver();
 
     std::shared_ptr<const TSearchPattern> FPattern;
     QByteArray FText;
     qsizetype FFrom, FTo;
+    void copyText();
+    qsizetype FSize;
+    TCopyFunction FCopyText;
+    bool FHaveText = false;
+    QSemaphore FTextCopied;
     TBatchFunction FOnBatch;
     TEndFunction FOnFinished;
     QThread *FThread = nullptr;
     std::atomic<bool> FStop{false};
     bool FDone = false;
+    // Batches waiting for the window, and whether a delivery is already asked for.
+    std::mutex FMutex;
+    std::deque<std::vector<TFoundLine>> FPending;
+    bool FDeliverPosted = false;
+    bool FWorkerDone = false;
+    TEnd FEnd;
 };
 
 } // namespace Korvex

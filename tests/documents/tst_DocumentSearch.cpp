@@ -373,38 +373,34 @@ private slots:
 
     void findAllListsTheTextAsItWasAndCanBeCancelled()
     {
-        open("foo 1\nfoo 2\n");
-        LastSearchText = QStringLiteral("foo");
-        FindAllMode = true;
-        active()->DoSearchReplace(false, true, false, false);
-        // Editing while the listing runs does not change what it lists.
-        se()->setText(QStringLiteral("bar"));
-        QTRY_COMPARE(FHost->Results.Ends, 1);
-        const QString file = path("t.txt");
-        QCOMPARE(FHost->Results.Lines, (QStringList{file + ":1:1:3:foo 1", file + ":2:1:3:foo 2",
-                                                    "Finded 2 occurences of \"foo\"."}));
-
-        // Cancel ends the listing with what it had so far, and nothing comes after.
         QByteArray many;
         for (int i = 0; i < 100000; ++i)
             many += "foo foo foo\n";
-        se()->setText(QString::fromLatin1(many));
-        FHost->Results.Lines.clear();
+        open(many);
+        LastSearchText = QStringLiteral("foo");
+        FindAllMode = true;
+
+        // Cancel ends the listing with what it had so far, and nothing comes after.
         active()->DoSearchReplace(false, true, false, false);
         QVERIFY(FHost->Results.Cancel);
         FHost->Results.Cancel();
-        QCOMPARE(FHost->Results.Ends, 2);
+        QCOMPARE(FHost->Results.Ends, 1);
         QCOMPARE(FHost->Results.Lines, QStringList{"Finded 0 occurences of \"foo\"."});
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
         QCOMPARE(FHost->Results.Lines.size(), 1);
-        QCOMPARE(FHost->Results.Ends, 2);
+        QCOMPARE(FHost->Results.Ends, 1);
 
-        // Unhindered, every one of them arrives, in order.
+        // Unhindered, every one of them arrives, in order, and editing the
+        // document once the listing has begun does not change what it lists.
         FHost->Results.Lines.clear();
         active()->DoSearchReplace(false, true, false, false);
-        QTRY_COMPARE_WITH_TIMEOUT(FHost->Results.Ends, 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FHost->Results.Lines.isEmpty(), 20000);
+        se()->setText(QStringLiteral("bar"));
+        QTRY_COMPARE_WITH_TIMEOUT(FHost->Results.Ends, 2, 20000);
+        const QString file = path("t.txt");
         QCOMPARE(FHost->Results.Lines.size(), 300000 + 1);
+        QCOMPARE(FHost->Results.Lines[0], file + ":1:1:3:foo foo foo");
         QCOMPARE(FHost->Results.Lines[299999], file + ":100000:9:3:foo foo foo");
         QCOMPARE(FHost->Results.Lines.last(), QStringLiteral("Finded 300000 occurences of \"foo\"."));
         se()->setModified(false); // closes without asking
