@@ -12,6 +12,9 @@
 #include "search/SearchMatcher.h"
 #include "search/SearchPattern.h"
 #include "settings/uOptions.h"
+#include "tools/OutputTreeModel.h"
+#include "tools/QNVirtualOutputTree.h"
+#include "tools/SearchForm.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -21,8 +24,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -94,6 +99,37 @@ std::shared_ptr<const TSearchPattern> compile(const QString &text, bool caseSens
     o.RegExp = regExp;
     return TSearchPattern::Compile(text, o);
 }
+
+// Find All's results written to a real search-result page, as the main window does.
+class TPanelResults final : public ISearchResults {
+public:
+    explicit TPanelResults(TfrmSearch *panel) : FPanel(panel) {}
+    int Ends = 0;
+    void ShowPanel() override {}
+    bool PageHasLines() const override { return !FPanel->OutputTree()->Lines()->IsEmpty(); }
+    void NewPage(const QString &caption) override { FPanel->NewPage(caption); }
+    void ClearPage() override { FPanel->ClearPage(); }
+    void SetPageCaption(const QString &caption) override { FPanel->SetPageCaption(caption); }
+    void AddText(const QString &text) override { FPanel->AddText(text); }
+    void AddMatch(const QString &file, int line, int column, int length, const QString &text, int textColumn) override
+    {
+        FPanel->AddMatch(file, text, length, column, line, textColumn);
+    }
+    void AddMatchUtf8(const QString &file, int line, int column, int length, QByteArrayView text,
+                      int textColumn) override
+    {
+        FPanel->OutputTree()->Lines()->AddMatchUtf8(file, text, length, column, line, textColumn);
+    }
+    void StartActivity(std::function<void()>) override { FPanel->StartActivity(); }
+    void EndOutput() override
+    {
+        FPanel->EndOutput();
+        ++Ends;
+    }
+
+private:
+    TfrmSearch *FPanel;
+};
 
 } // namespace
 
@@ -186,14 +222,45 @@ int main(int argc, char **argv)
                     static_cast<long long>(edits.size()), replaceAll, scan, apply, replaceAll / (scan + apply),
                     sedMs, replaceAll / sedMs);
 
-        // 4. Find All of the same matches into a recorded result page: how long the window waits.
+        // 4. Find All of the same matches into a shown search-result page: how long
+        // the window is held at the start and at worst while the page fills (5 ms
+        // timer probe), and the whole listing.
         se->undo();
         FindAllMode = true;
         ReplaceAllMode = false;
-        t.restart();
+        TfrmSearch panel;
+        panel.resize(1000, 400);
+        panel.show();
+        TPanelResults sink(&panel);
+        host.ResultsPanel = &sink;
+        std::vector<qint64> gaps;
+        QElapsedTimer clock;
+        qint64 expected = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (expected)
+                gaps.push_back(std::max<qint64>(0, now - expected));
+            expected = now + 5000000;
+        });
+        app.processEvents();
+        clock.start();
+        probe.start();
         editor->DoSearchReplace(false, false, false, false);
-        std::printf("Find All of %lld matches: %.1f ms in one go on the UI thread (goal: no stall over 100 ms)\n",
-                    static_cast<long long>(host.Results.Lines.size() - 1), t.nsecsElapsed() / 1e6);
+        const double held = clock.nsecsElapsed() / 1e6;
+        while (sink.Ends == 0)
+            app.processEvents(QEventLoop::WaitForMoreEvents);
+        const double whole = clock.nsecsElapsed() / 1e6;
+        probe.stop();
+        std::sort(gaps.begin(), gaps.end());
+        const auto pct = [&](double p) { return gaps.empty() ? 0.0 : gaps[size_t(p * double(gaps.size() - 1))] / 1e6; };
+        std::printf("Find All of %u matches into the panel: start holds the window %.1f ms, listing %.0f ms; "
+                    "stalls p50 %.1f ms, p99 %.1f ms, worst %.1f ms (goal: none over 100 ms)\n",
+                    panel.OutputTree()->Lines()->Store().LineCount() - 1, held, whole, pct(0.5), pct(0.99),
+                    gaps.empty() ? 0.0 : gaps.back() / 1e6);
+        host.ResultsPanel = nullptr;
         EditorManager->CloseAll();
         ReleaseGlobalReferences();
         Options = nullptr;

@@ -48,7 +48,26 @@ public:
     {
         ::SearchResults(false)->AddMatch(fileName, text, length, column, line, textColumn);
     }
-    void EndOutput() override { ::SearchResults(false)->EndOutput(); }
+    void AddMatchUtf8(const QString &fileName, int line, int column, int length, QByteArrayView text,
+                      int textColumn) override
+    {
+        ::SearchResults(false)->OutputTree()->Lines()->AddMatchUtf8(fileName, text, length, column, line, textColumn);
+    }
+    void StartActivity(std::function<void()> onCancel) override
+    {
+        TfrmSearch *form = ::SearchResults(false);
+        QObject::disconnect(FCancel);
+        FCancel = QObject::connect(form, &TfrmOutput::AbortRequested, form, std::move(onCancel));
+        form->StartActivity();
+    }
+    void EndOutput() override
+    {
+        QObject::disconnect(FCancel);
+        ::SearchResults(false)->EndOutput();
+    }
+
+private:
+    QMetaObject::Connection FCancel;
 };
 
 } // namespace

@@ -28,6 +28,7 @@ struct THistoryMarkItem;
 
 namespace Korvex {
 class TSearchMatcher;
+class TSearchPattern;
 struct TMatchToken;
 } // namespace Korvex
 
@@ -245,7 +246,7 @@ private:
     void findAgain(bool backwards);
     void findWord(bool backwards);
     int findPass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, bool *failed);
-    int findAllPass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, bool *failed);
+    void startFindAll(const std::shared_ptr<const Korvex::TSearchPattern> &pattern, const TSearchScope &scope);
     int replacePass(Korvex::TSearchMatcher &matcher, const TSearchScope &scope, const QByteArray &replacement,
                     bool *failed);
     int replaceAllIn(Korvex::TSearchMatcher &matcher, qsizetype from, qsizetype to, const QByteArray &replacement,

@@ -10,6 +10,7 @@
 #include "platform/Tr.h"
 #include "search/ConfirmReplaceDialog.h"
 #include "search/ExpandEscapes.h"
+#include "search/FindAllScan.h"
 #include "search/MatchingToken.h"
 #include "search/QNCombosMRU.h"
 #include "search/ReplaceDialog.h"
@@ -20,8 +21,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
 #include <QRadioButton>
 
+#include <cstring>
 #include <limits>
 
 using Korvex::TSearchHit;
@@ -43,26 +47,6 @@ void notify(const QString &text)
 {
     if (DocumentHost)
         DocumentHost->ShowNotification(text);
-}
-
-// Code points of UTF-8 bytes (an invalid byte counts as one).
-int charCount(QByteArrayView bytes)
-{
-    int n = 0;
-    for (const char c : bytes)
-        n += (uchar(c) & 0xC0) != 0x80;
-    return n;
-}
-
-// A result line longer than this (bytes) is shown as an excerpt around its match.
-constexpr qsizetype MaxResultLine = 1024;
-
-// Steps back to the first byte of the character holding pos.
-qsizetype charStart(QByteArrayView text, qsizetype pos)
-{
-    while (pos > 0 && pos < text.size() && (uchar(text[pos]) & 0xC0) == 0x80)
-        --pos;
-    return pos;
 }
 
 qsizetype nextCharPosition(QByteArrayView text, qsizetype pos)
@@ -207,15 +191,18 @@ bool TEditor::DoSearchReplace(bool replace, bool prompt, bool backwards, bool fr
     scope.Backwards = backwards;
     scope.Wrap = fromCaret && !selectedOnly;
 
-    // 3.-4. The pass, without repainting on the way.
+    // 3.-4. Find All lists on a worker and returns at once; the other passes run
+    // here, without repainting on the way.
+    if (findAll) {
+        startFindAll(pattern, scope);
+        return true;
+    }
     TSearchMatcher matcher(pattern);
     int count = 0;
     bool failed = false;
     {
         TPaintHold hold(se);
-        if (findAll)
-            count = findAllPass(matcher, scope, &failed);
-        else if (replace)
+        if (replace)
             count = replacePass(matcher, scope, replacementText.toUtf8(), &failed);
         else
             count = findPass(matcher, scope, &failed);
@@ -228,23 +215,16 @@ bool TEditor::DoSearchReplace(bool replace, bool prompt, bool backwards, bool fr
     // 5. Nothing reached.
     if (count == 0) {
         QApplication::beep();
-        if (prompt && !findAll)
+        if (prompt)
             notify(Tr("Text \"%1\" not found.").arg(LastSearchText));
         const qsizetype at = backwards ? selStart : selEnd;
         se->SetSelectionPositions(at, at);
     }
 
     // 6. Passes over every occurrence leave the view as it was.
-    const bool restore = findAll || (replace && ReplaceAllMode);
-    if (restore) {
+    if (replace && ReplaceAllMode) {
         se->SetSelectionPositions(anchor, caret);
         se->setFirstVisibleLine(topLine);
-    }
-    if (findAll) {
-        if (ISearchResults *results = DocumentHost ? DocumentHost->SearchResults() : nullptr) {
-            results->AddText(Tr("Finded %1 occurences of \"%2\".").arg(count).arg(LastSearchText));
-            results->EndOutput();
-        }
     }
     if (replace && ReplaceAllMode && o.ReplaceShowCount)
         notify(Tr("Replaced %1 occurences of \"%2\" with \"%3\".").arg(count).arg(LastSearchText, replacementText));
@@ -282,53 +262,82 @@ int TEditor::findPass(TSearchMatcher &matcher, const TSearchScope &scope, bool *
     return 1;
 }
 
-int TEditor::findAllPass(TSearchMatcher &matcher, const TSearchScope &scope, bool *failed)
+namespace {
+
+// One listing at a time: a new Find All ends the one still running.
+QPointer<Korvex::TFindAllScan> RunningFindAll;
+
+} // namespace
+
+void TEditor::startFindAll(const std::shared_ptr<const TSearchPattern> &pattern, const TSearchScope &scope)
 {
-    TEditorControl *se = control();
+    delete RunningFindAll.data();
     ISearchResults *results = DocumentHost ? DocumentHost->SearchResults() : nullptr;
-    const QByteArrayView text = se->Utf8View();
+    // The worker reads a copy of the text, so the user may go on editing (or
+    // close the document) while it runs; the selection and view stay as they are.
+    TEditorControl *se = control();
+    const bool wholeText = scope.Start == 0 && scope.End == se->TextLength();
+    auto *scan = new Korvex::TFindAllScan(pattern, se->TextLength(), scope.Start, scope.End,
+                                          DocumentHost ? DocumentHost->DocumentArea() : nullptr);
+    RunningFindAll = scan;
     const QString path = GetDisplayPath();
-    int count = 0;
-    qsizetype lineStart = -1;
-    QString lineText;
-    // The column of the previous match: the next one on its line counts on from
-    // there, so many matches on one long line cost one pass over it.
-    qsizetype columnLine = -1, columnAt = 0;
-    int lastColumn = 0;
-    const TSearchResult r = matcher.ScanAll(
-        text,
-        [&](const TSearchHit &hit) {
-            ++count;
+    const QString searchText = LastSearchText;
+    auto listed = std::make_shared<int>(0);
+    const auto end = [results, searchText](int count) {
+        if (count == 0)
+            QApplication::beep();
+        if (results) {
+            results->AddText(Tr("Finded %1 occurences of \"%2\".").arg(count).arg(searchText));
+            results->EndOutput();
+        }
+    };
+    // A failed pattern tells where it stopped instead of a count.
+    const auto fail = [results](const Korvex::TFindAllScan::TEnd &result) {
+        QApplication::beep();
+        notify(Tr("The search stopped on line %1: %2").arg(result.ErrorLine).arg(result.Error));
+        if (results)
+            results->EndOutput();
+    };
+    if (results)
+        results->StartActivity([scan = QPointer<Korvex::TFindAllScan>(scan), end, listed] {
+            if (!scan || !scan->IsRunning())
+                return;
+            scan->Stop();
+            scan->deleteLater();
+            end(*listed);
+        });
+    const auto copyText = [control = QPointer<TEditorControl>(se), wholeText](QByteArray &text, qsizetype &from,
+                                                                              qsizetype &to) {
+        if (!control)
+            return false;
+        const QByteArrayView now = control->Utf8View();
+        if (text.size() != now.size())
+            text.resize(now.size());
+        std::memcpy(text.data(), now.data(), size_t(now.size()));
+        // An edit made meanwhile: the whole text is still the whole text, a range stays in it.
+        to = wholeText ? now.size() : std::min(to, now.size());
+        from = std::min(from, to);
+        return true;
+    };
+    scan->Start(
+        copyText,
+        [results, path, listed](std::vector<Korvex::TFoundLine> &&lines) {
+            *listed += int(lines.size());
             if (!results)
-                return true;
-            const int column = hit.LineStart == columnLine
-                ? lastColumn + charCount(text.sliced(columnAt, hit.Start - columnAt))
-                : se->ColumnFromPosition(hit.Start);
-            columnLine = hit.LineStart;
-            columnAt = hit.Start;
-            lastColumn = column;
-            // Each match with its own length, in characters.
-            const int length = charCount(text.sliced(hit.Start, hit.Length));
-            if (hit.LineEnd - hit.LineStart <= MaxResultLine) {
-                if (hit.LineStart != lineStart) {
-                    lineStart = hit.LineStart;
-                    lineText = QString::fromUtf8(text.sliced(hit.LineStart, hit.LineEnd - hit.LineStart));
-                }
-                results->AddMatch(path, int(hit.Line) + 1, column, length, lineText);
-                return true;
-            }
-            // A huge line keeps only the stretch around its match.
-            const qsizetype from = charStart(text, std::max(hit.LineStart, hit.Start - MaxResultLine / 2));
-            const qsizetype to = charStart(text, std::min(hit.LineEnd, hit.Start + hit.Length + MaxResultLine / 2));
-            results->AddMatch(path, int(hit.Line) + 1, column, length,
-                              QString::fromUtf8(text.sliced(from, std::max(to, hit.Start + hit.Length) - from)),
-                              column - charCount(text.sliced(from, hit.Start - from)));
-            return true;
+                return;
+            for (const Korvex::TFoundLine &found : lines)
+                results->AddMatchUtf8(path, found.Line, found.Column, found.Length, found.Text, found.TextColumn);
         },
-        scope.Start, scope.End);
-    if (r == TSearchResult::Error)
-        *failed = true;
-    return count;
+        [scan, results, end, fail](const Korvex::TFindAllScan::TEnd &result) {
+            scan->deleteLater();
+            if (result.TextGone) {
+                if (results)
+                    results->EndOutput();
+            } else if (result.Failed)
+                fail(result);
+            else
+                end(result.Count);
+        });
 }
 
 int TEditor::replacePass(TSearchMatcher &matcher, const TSearchScope &scope, const QByteArray &replacement,

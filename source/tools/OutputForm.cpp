@@ -281,11 +281,10 @@ void TfrmOutput::EndOutput()
 void TfrmOutput::FocusLastLine()
 {
     TQNVirtualOutputTree *tree = OutputTree();
-    const QModelIndex last = tree->Lines()->LastIndex();
-    if (!last.isValid())
+    const std::uint32_t last = tree->Lines()->LastLine();
+    if (last == TQNVirtualOutputTree::NoLine)
         return;
-    tree->scrollTo(last);
-    tree->setCurrentIndex(last);
+    tree->SetFocusedLine(last);
     tree->setFocus();
 }
 
@@ -306,7 +305,7 @@ void TfrmOutput::showContextMenu(const QPoint &pos)
 void TfrmOutput::updateActions()
 {
     TQNVirtualOutputTree *tree = CurrentTree();
-    const bool focused = tree && tree->FocusedIndex().isValid();
+    const bool focused = tree && tree->FocusedLine() != TQNVirtualOutputTree::NoLine;
     const bool hasLines = tree && !tree->Lines()->IsEmpty();
     for (const char *name : {"acOutputView", "acOutputEdit", "acOutputCopyLine"})
         Action(QLatin1String(name))->setEnabled(focused);
@@ -317,9 +316,9 @@ void TfrmOutput::updateActions()
 void TfrmOutput::CopyLine()
 {
     TQNVirtualOutputTree *tree = CurrentTree();
-    if (!tree || !tree->FocusedIndex().isValid())
+    if (!tree || tree->FocusedLine() == TQNVirtualOutputTree::NoLine)
         return;
-    QApplication::clipboard()->setText(tree->Lines()->DisplayText(tree->FocusedIndex()));
+    QApplication::clipboard()->setText(tree->Lines()->DisplayText(tree->FocusedLine()));
 }
 
 void TfrmOutput::CopyAll()
@@ -396,12 +395,12 @@ QString TfrmOutput::ResolveFile(const QString &file, const QString &folder)
 void TfrmOutput::GotoSelected(bool focusEditor)
 {
     TQNVirtualOutputTree *tree = CurrentTree();
-    const QModelIndex index = tree ? tree->FocusedIndex() : QModelIndex();
-    if (!index.isValid())
+    const std::uint32_t line = tree ? tree->FocusedLine() : TQNVirtualOutputTree::NoLine;
+    if (line == TQNVirtualOutputTree::NoLine)
         return;
     // A page parses its lines with the pattern of the run that wrote them.
     const QString pattern = tree->HasOutputPattern() ? tree->OutputPattern() : currentOutputPattern();
-    const TOutputLocation location = TOutputPattern(pattern).Parse(tree->Lines()->DisplayText(index));
+    const TOutputLocation location = TOutputPattern(pattern).Parse(tree->Lines()->DisplayText(line));
     if (!location.File.isEmpty()) {
         if (!EditorManager || !EditorManager->OpenFileAuto(ResolveFile(location.File, tree->Folder())))
             return;

@@ -4,10 +4,8 @@
 
 namespace {
 
-constexpr quintptr TopId = 0;
-
 // UTF-16 index of the character (code point) number `chars` of text; -1 past its end.
-int Utf16Index(const QString &text, int chars)
+int Utf16Index(QStringView text, int chars)
 {
     if (chars < 0)
         return -1;
@@ -20,7 +18,7 @@ int Utf16Index(const QString &text, int chars)
 } // namespace
 
 TOutputTreeModel::TOutputTreeModel(QObject *parent)
-    : QAbstractItemModel(parent)
+    : QObject(parent)
 {
     FFlushTimer.setSingleShot(true);
     FFlushTimer.setInterval(FlushInterval);
@@ -32,16 +30,7 @@ void TOutputTreeModel::SetSearchOutput(bool on)
     if (FSearchOutput == on)
         return;
     FSearchOutput = on;
-    if (FShownTop)
-        emit dataChanged(index(0, 0), index(int(FShownTop) - 1, 0));
-    emit layoutChanged(); // children's texts too
-}
-
-void TOutputTreeModel::SetViewCost(qint64 milliseconds)
-{
-    // A view that needs long to take new rows gets them less often, so the window
-    // spends most of its time answering the user during a flood.
-    FFlushTimer.setInterval(int(qBound(qint64(FlushInterval), milliseconds * 8, qint64(2000))));
+    emit DisplayChanged();
 }
 
 void TOutputTreeModel::changed()
@@ -64,7 +53,13 @@ void TOutputTreeModel::AddTextUtf8(QByteArrayView utf8)
 void TOutputTreeModel::AddMatch(const QString &file, const QString &text, int length, int column, int line,
                                 int textColumn)
 {
-    FStore.AddMatch(file, text.toUtf8(), line, column, length, textColumn);
+    AddMatchUtf8(file, text.toUtf8(), length, column, line, textColumn);
+}
+
+void TOutputTreeModel::AddMatchUtf8(const QString &file, QByteArrayView utf8, int length, int column, int line,
+                                    int textColumn)
+{
+    FStore.AddMatch(file, utf8, line, column, length, textColumn);
     changed();
 }
 
@@ -80,186 +75,78 @@ void TOutputTreeModel::ReplaceLastText(QByteArrayView utf8)
     if (!count)
         return;
     FStore.ReplaceLastText(utf8);
-    const std::uint32_t last = count - 1;
-    const std::uint32_t parent = FStore.ParentOf(last);
-    const bool shown = parent == TOutputLineStore::NoLine
-                           ? FStore.TopRowOf(last) < FShownTop
-                           : FStore.GroupNumber(parent) < FShownChildren.size() &&
-                                 last - parent - 1 < FShownChildren[FStore.GroupNumber(parent)];
-    if (shown) {
-        const QModelIndex i = indexOfLine(last);
-        emit dataChanged(i, i);
-    }
+    if (count - 1 < FShown)
+        emit LineChanged(count - 1);
 }
 
 void TOutputTreeModel::Clear()
 {
     FFlushTimer.stop();
-    FFlushTimer.setInterval(FlushInterval);
-    beginResetModel();
     FStore.Clear();
-    FShownTop = 0;
-    std::vector<std::uint32_t>().swap(FShownChildren);
-    endResetModel();
+    FShown = 0;
+    emit Reset();
 }
 
 void TOutputTreeModel::Flush()
 {
     FFlushTimer.stop();
-    // Only the last group already shown can have grown: later groups come with their rows.
-    if (!FShownChildren.empty()) {
-        const auto group = std::uint32_t(FShownChildren.size() - 1);
-        const std::uint32_t line = FStore.GroupLine(group);
-        const std::uint32_t count = FStore.ChildCount(line);
-        if (count > FShownChildren[group]) {
-            beginInsertRows(indexOfLine(line), int(FShownChildren[group]), int(count) - 1);
-            FShownChildren[group] = count;
-            endInsertRows();
-        }
-    }
-    const std::uint32_t top = FStore.TopCount();
-    if (top > FShownTop) {
-        beginInsertRows({}, int(FShownTop), int(top) - 1);
-        for (auto g = std::uint32_t(FShownChildren.size()); g < FStore.GroupCount(); ++g)
-            FShownChildren.push_back(FStore.ChildCount(FStore.GroupLine(g)));
-        FShownTop = top;
-        endInsertRows();
-    }
+    if (FStore.LineCount() == FShown)
+        return;
+    FShown = FStore.LineCount();
+    emit Flushed();
 }
 
-std::uint32_t TOutputTreeModel::lineOf(const QModelIndex &index) const
+QString TOutputTreeModel::DisplayText(std::uint32_t line) const
 {
-    if (!index.isValid())
-        return TOutputLineStore::NoLine;
-    if (index.internalId() == TopId)
-        return FStore.TopLine(std::uint32_t(index.row()));
-    return std::uint32_t(index.internalId() - 1) + 1 + std::uint32_t(index.row());
+    return DisplayText(line, -1, nullptr, nullptr);
 }
 
-QModelIndex TOutputTreeModel::indexOfLine(std::uint32_t line) const
+QString TOutputTreeModel::DisplayText(std::uint32_t line, int maxChars, int *matchStart, int *matchLength) const
 {
-    if (line >= FStore.LineCount())
-        return {};
-    const std::uint32_t parent = FStore.ParentOf(line);
-    if (parent == TOutputLineStore::NoLine)
-        return createIndex(int(FStore.TopRowOf(line)), 0, TopId);
-    return createIndex(int(line - parent - 1), 0, quintptr(parent) + 1);
-}
-
-QModelIndex TOutputTreeModel::index(int row, int column, const QModelIndex &parent) const
-{
-    if (row < 0 || column != 0 || row >= rowCount(parent))
-        return {};
-    if (!parent.isValid())
-        return createIndex(row, 0, TopId);
-    return createIndex(row, 0, quintptr(lineOf(parent)) + 1);
-}
-
-QModelIndex TOutputTreeModel::parent(const QModelIndex &child) const
-{
-    if (!child.isValid() || child.internalId() == TopId)
-        return {};
-    const auto group = std::uint32_t(child.internalId() - 1);
-    return createIndex(int(FStore.TopRowOf(group)), 0, TopId);
-}
-
-int TOutputTreeModel::rowCount(const QModelIndex &parent) const
-{
-    if (!parent.isValid())
-        return int(FShownTop);
-    if (parent.internalId() != TopId)
-        return 0;
-    const std::uint32_t line = lineOf(parent);
-    if (FStore.Kind(line) != TOutputLineStore::lkGroup)
-        return 0;
-    const std::uint32_t group = FStore.GroupNumber(line);
-    return group < FShownChildren.size() ? int(FShownChildren[group]) : 0;
-}
-
-int TOutputTreeModel::columnCount(const QModelIndex &) const
-{
-    return 1;
-}
-
-bool TOutputTreeModel::hasChildren(const QModelIndex &parent) const
-{
-    return rowCount(parent) > 0;
-}
-
-Qt::ItemFlags TOutputTreeModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    // Views skip asking for the children of lines that can never have any.
-    if (index.internalId() != TopId || FStore.Kind(lineOf(index)) != TOutputLineStore::lkGroup)
-        f |= Qt::ItemNeverHasChildren;
-    return f;
-}
-
-QString TOutputTreeModel::displayText(std::uint32_t line, int *matchStart, int *matchLength) const
-{
-    QString text = QString::fromUtf8(FStore.Text(line));
     if (matchStart)
         *matchStart = -1;
     if (matchLength)
         *matchLength = 0;
-    if (!FSearchOutput || FStore.Kind(line) != TOutputLineStore::lkMatch)
-        return text;
-    // Under a group the group line names the file in full; its matches show the name alone.
-    QString file = FStore.File(line);
-    if (FStore.ParentOf(line) != TOutputLineStore::NoLine)
-        file = QFileInfo(file).fileName();
-    const int column = FStore.Column(line);
-    const int length = FStore.Length(line);
-    const QString prefix = QStringLiteral("%1(%2, %3, %4): ").arg(file).arg(FStore.Line(line)).arg(column).arg(length);
-    if (matchStart) {
-        const int start = Utf16Index(text, column - FStore.TextColumn(line));
-        if (start >= 0) {
-            int end = Utf16Index(text.mid(start), length);
-            if (end < 0)
-                end = int(text.size()) - start; // an excerpt may cut a long match
-            *matchStart = int(prefix.size()) + start;
-            if (matchLength)
-                *matchLength = end;
+    if (line >= FStore.LineCount())
+        return QString();
+    QByteArrayView bytes = FStore.Text(line);
+    // A character takes at most four bytes: a megabyte line is not decoded to paint a row.
+    if (maxChars >= 0 && bytes.size() > qsizetype(maxChars) * 4)
+        bytes = bytes.first(qsizetype(maxChars) * 4);
+    QString text = QString::fromUtf8(bytes);
+    if (FSearchOutput && FStore.Kind(line) == TOutputLineStore::lkMatch) {
+        // Under a group the group line names the file in full; its matches show the name alone.
+        QString file = FStore.File(line);
+        if (FStore.ParentOf(line) != NoLine)
+            file = QFileInfo(file).fileName();
+        const int column = FStore.Column(line);
+        const int length = FStore.Length(line);
+        const QString prefix =
+            QStringLiteral("%1(%2, %3, %4): ").arg(file).arg(FStore.Line(line)).arg(column).arg(length);
+        if (matchStart) {
+            const int start = Utf16Index(text, column - FStore.TextColumn(line));
+            if (start >= 0) {
+                int size = Utf16Index(QStringView(text).mid(start), length);
+                if (size < 0)
+                    size = int(text.size()) - start; // an excerpt may cut a long match
+                *matchStart = int(prefix.size()) + start;
+                if (matchLength)
+                    *matchLength = size;
+            }
         }
+        text.prepend(prefix);
     }
-    return prefix + text;
+    if (maxChars >= 0 && text.size() > maxChars)
+        text.truncate(maxChars);
+    if (matchStart && *matchStart >= text.size())
+        *matchStart = -1;
+    return text;
 }
 
-QString TOutputTreeModel::DisplayText(const QModelIndex &index) const
-{
-    const std::uint32_t line = lineOf(index);
-    return line == TOutputLineStore::NoLine ? QString() : displayText(line, nullptr, nullptr);
-}
-
-QVariant TOutputTreeModel::data(const QModelIndex &index, int role) const
-{
-    const std::uint32_t line = lineOf(index);
-    if (line == TOutputLineStore::NoLine)
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return displayText(line, nullptr, nullptr);
-    case KindRole:
-        return int(FStore.Kind(line));
-    case MatchStartRole:
-    case MatchLengthRole: {
-        int start = -1, length = 0;
-        displayText(line, &start, &length);
-        return role == MatchStartRole ? start : length;
-    }
-    default:
-        return {};
-    }
-}
-
-TOutputNodeData TOutputTreeModel::Record(const QModelIndex &index) const
+TOutputNodeData TOutputTreeModel::Record(std::uint32_t line) const
 {
     TOutputNodeData rec;
-    const std::uint32_t line = lineOf(index);
-    if (line == TOutputLineStore::NoLine)
+    if (line >= FStore.LineCount())
         return rec;
     rec.File = FStore.File(line);
     rec.Line = FStore.Line(line);
@@ -271,14 +158,10 @@ TOutputNodeData TOutputTreeModel::Record(const QModelIndex &index) const
     return rec;
 }
 
-QModelIndex TOutputTreeModel::LastIndex()
+std::uint32_t TOutputTreeModel::LastLine()
 {
     Flush();
-    if (!FShownTop)
-        return {};
-    const QModelIndex last = index(int(FShownTop) - 1, 0);
-    const int children = rowCount(last);
-    return children ? index(children - 1, 0, last) : last;
+    return FShown ? FShown - 1 : NoLine;
 }
 
 QByteArray TOutputTreeModel::AllTextUtf8()
@@ -287,10 +170,10 @@ QByteArray TOutputTreeModel::AllTextUtf8()
     QByteArray all;
     all.reserve(qsizetype(FStore.TextBytes() + FStore.LineCount() * 3));
     for (std::uint32_t line = 0; line < FStore.LineCount(); ++line) {
-        if (FStore.ParentOf(line) != TOutputLineStore::NoLine)
+        if (FStore.ParentOf(line) != NoLine)
             all += '\t';
         if (FSearchOutput && FStore.Kind(line) == TOutputLineStore::lkMatch)
-            all += displayText(line, nullptr, nullptr).toUtf8();
+            all += DisplayText(line).toUtf8();
         else
             all += FStore.Text(line);
         all += "\r\n";

@@ -3,24 +3,20 @@
 #include "tools/OutputLineStore.h"
 #include "tools/OutputNodeData.h"
 
-#include <QAbstractItemModel>
+#include <QObject>
 #include <QTimer>
 
-#include <vector>
-
-// The lines of one page as a two-level item model: top-level lines, and the lines
-// of each group under it. Producers append as fast as they like; the rows reach
-// the views in batches (Flush, at the latest FlushInterval ms after an append),
-// so a flood of output costs a view one insertion per batch, not per line.
-class TOutputTreeModel : public QAbstractItemModel {
+// The lines of one page and what they read like: the line store, the display
+// texts (with the match of a search line), the copy text. Producers append as
+// fast as they like; the views hear of new lines in batches (Flushed, at the
+// latest FlushInterval ms after an append), so a flood costs a view one update
+// per batch, not per line. Lines are addressed by their index in the store,
+// which is also their order in the tree (a group line, then its children).
+class TOutputTreeModel : public QObject {
     Q_OBJECT
 public:
-    enum TRole {
-        KindRole = Qt::UserRole + 1, // TOutputLineStore::TKind
-        MatchStartRole,              // match in DisplayRole text, UTF-16 units; -1 without one
-        MatchLengthRole,
-    };
     static constexpr int FlushInterval = 50;
+    static constexpr std::uint32_t NoLine = TOutputLineStore::NoLine;
 
     explicit TOutputTreeModel(QObject *parent = nullptr);
 
@@ -32,42 +28,44 @@ public:
     void AddTextUtf8(QByteArrayView utf8);
     // text: the line, or an excerpt of it starting at column textColumn.
     void AddMatch(const QString &file, const QString &text, int length, int column, int line, int textColumn = 1);
+    void AddMatchUtf8(const QString &file, QByteArrayView utf8, int length, int column, int line,
+                      int textColumn = 1);
     void BeginGroup(const QString &file, const QString &caption);
     void EndGroup() { FStore.EndGroup(); }
     // Rewrites the last line (it must be a text line): a partial console line completed.
     void ReplaceLastText(QByteArrayView utf8);
     void Clear();
-    // How long a view took to lay out its rows last time: the batches grow with it.
-    void SetViewCost(qint64 milliseconds);
-    // Shows every appended line in the views now.
+    // Tells the views of every appended line now.
     void Flush();
 
     const TOutputLineStore &Store() const { return FStore; }
     bool IsEmpty() const { return FStore.LineCount() == 0; }
-    TOutputNodeData Record(const QModelIndex &index) const;
-    QString DisplayText(const QModelIndex &index) const;
-    QModelIndex LastIndex();
+    // Lines the views have been told about (Flush); later ones follow with the next batch.
+    std::uint32_t ShownCount() const { return FShown; }
+    TOutputNodeData Record(std::uint32_t line) const;
+    QString DisplayText(std::uint32_t line) const;
+    // The display text cut to at most maxChars characters, and where the match
+    // stands in it (UTF-16 units; start -1 without one).
+    QString DisplayText(std::uint32_t line, int maxChars, int *matchStart, int *matchLength) const;
+    // The last line in tree order, every line shown; NoLine on an empty page.
+    std::uint32_t LastLine();
     // Every line in tree order, one tab per level, CR LF after each.
     QByteArray AllTextUtf8();
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
-    QModelIndex parent(const QModelIndex &child) const override;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    bool hasChildren(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
+signals:
+    // Lines from the previous ShownCount on have been appended.
+    void Flushed();
+    // The text of this line changed in place.
+    void LineChanged(std::uint32_t line);
+    // All lines went, or every line reads differently now.
+    void Reset();
+    void DisplayChanged();
 
 private:
-    std::uint32_t lineOf(const QModelIndex &index) const;
-    QModelIndex indexOfLine(std::uint32_t line) const;
     void changed();
-    QString displayText(std::uint32_t line, int *matchStart, int *matchLength) const;
 
     TOutputLineStore FStore;
     QTimer FFlushTimer;
-    // What the views have been told about: top-level rows, and per group its children.
-    std::uint32_t FShownTop = 0;
-    std::vector<std::uint32_t> FShownChildren; // by group number
+    std::uint32_t FShown = 0;
     bool FSearchOutput = false;
 };

@@ -44,16 +44,17 @@ void TfrmSearch::EndOutput()
 void TfrmSearch::GotoSelected(bool focusEditor)
 {
     TQNVirtualOutputTree *tree = CurrentTree();
-    const QModelIndex index = tree ? tree->FocusedIndex() : QModelIndex();
-    if (!index.isValid())
+    const std::uint32_t line = tree ? tree->FocusedLine() : TQNVirtualOutputTree::NoLine;
+    if (line == TQNVirtualOutputTree::NoLine)
         return;
-    const TOutputNodeData rec = tree->Lines()->Record(index);
+    const TOutputNodeData rec = tree->Lines()->Record(line);
     if (!rec.IsLocation())
         return;
     QString file = rec.File;
     // Match lines may leave the name to their group line.
-    if (file.isEmpty() && index.parent().isValid())
-        file = tree->Lines()->Record(index.parent()).File;
+    const std::uint32_t parent = tree->Lines()->Store().ParentOf(line);
+    if (file.isEmpty() && parent != TQNVirtualOutputTree::NoLine)
+        file = tree->Lines()->Record(parent).File;
     if (!file.isEmpty()) {
         if (!EditorManager || !EditorManager->OpenFileAuto(file))
             return;

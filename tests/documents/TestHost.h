@@ -32,13 +32,20 @@ struct TRecordedResults final : ISearchResults {
         if (textColumn != 1)
             Lines.last() += QStringLiteral(" (from column %1)").arg(textColumn);
     }
-    void EndOutput() override { ++Ends; }
+    void StartActivity(std::function<void()> onCancel) override { Cancel = std::move(onCancel); }
+    void EndOutput() override
+    {
+        ++Ends;
+        Cancel = nullptr;
+    }
 
     QStringList Lines;
     QString Caption;
     int Pages = 1;
     int Ends = 0;
     bool Shown = false;
+    // The activity's Cancel button while a producer runs.
+    std::function<void()> Cancel;
 };
 
 // A frame for documents under test: a real document area, and a record of what
@@ -77,7 +84,7 @@ public:
         return true;
     }
     Korvex::TAppXmlStorage *HistoryStorage() override { return History; }
-    ISearchResults *SearchResults() override { return &Results; }
+    ISearchResults *SearchResults() override { return ResultsPanel ? ResultsPanel : &Results; }
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override
     {
         if (OpenDialogNames.isEmpty())
@@ -110,6 +117,8 @@ public:
 
     QMdiArea Area;
     TRecordedResults Results;
+    // When set, results go here instead (a real panel in a benchmark).
+    ISearchResults *ResultsPanel = nullptr;
     Korvex::TAppXmlStorage *History = nullptr;
     QList<IEditor *> Tabs;
     QStringList Notifications;

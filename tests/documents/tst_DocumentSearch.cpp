@@ -311,6 +311,9 @@ private slots:
             return int(TdlgSearch::ResultAll);
         });
         active()->Find();
+        // The listing runs on a worker; the caret and view stay where they were.
+        QCOMPARE(selection(), qMakePair(qsizetype(0), qsizetype(1)));
+        QTRY_COMPARE(FHost->Results.Ends, 1);
         const QString file = path("t.txt");
         QCOMPARE(FHost->Results.Lines,
                  (QStringList{"Find text \"fo*\"", file + ":2:4:1:жж f foo", file + ":2:6:3:жж f foo",
@@ -321,6 +324,7 @@ private slots:
         QCOMPARE(se()->AnchorPosition(), qsizetype(1));
         // Find Next repeats the listing onto the same page.
         active()->FindNext();
+        QTRY_COMPARE(FHost->Results.Ends, 2);
         QCOMPARE(FHost->Results.Lines.size(), 7);
         QCOMPARE(FHost->Results.Lines.last(), QStringLiteral("Finded 2 occurences of \"fo*\"."));
     }
@@ -331,6 +335,7 @@ private slots:
         LastSearchText = QStringLiteral("fo");
         FindAllMode = true;
         active()->DoSearchReplace(false, true, false, true);
+        QTRY_COMPARE(FHost->Results.Ends, 1);
         QCOMPARE(FHost->Results.Lines.size(), 3);
         // Columns count on along the line; the excerpt starts 512 bytes before its match.
         const QString first = FHost->Results.Lines[0], second = FHost->Results.Lines[1];
@@ -339,6 +344,66 @@ private slots:
         QVERIFY2(second.contains(QLatin1String(":1:2006:2:")) && second.endsWith(QLatin1String("(from column 1495)")),
                  qPrintable(second.right(60)));
         QVERIFY(first.size() < 1200);
+    }
+
+    void findAllColumnsCountAsTheEditorDoes()
+    {
+        // Invalid bytes, Cyrillic and a character outside the BMP before the
+        // matches: every listed column is the one the editor gives the match.
+        const QByteArray content = QByteArray("\xC3(x \x80\x80zq ") + QStringLiteral("жё\U0001F600 zq zq").toUtf8() +
+                                   QByteArray("\xED\xA0\x80 zq\r\nzq \xEF\xBF\xBF zq\rzq");
+        open(content);
+        LastSearchText = QStringLiteral("zq");
+        FindAllMode = true;
+        active()->DoSearchReplace(false, true, false, false);
+        QTRY_COMPARE(FHost->Results.Ends, 1);
+        const QByteArray buffer = text();
+        QStringList expected;
+        for (qsizetype at = buffer.indexOf("zq"); at >= 0; at = buffer.indexOf("zq", at + 2))
+            expected << QStringLiteral("%1:%2").arg(se()->LineFromPosition(at)).arg(se()->ColumnFromPosition(at));
+        QStringList listed;
+        for (const QString &line : std::as_const(FHost->Results.Lines)) {
+            const QStringList parts = line.mid(path("t.txt").size() + 1).split(QLatin1Char(':'));
+            if (line.startsWith(path("t.txt")))
+                listed << parts[0] + QLatin1Char(':') + parts[1];
+        }
+        QCOMPARE(listed.size(), 7);
+        QCOMPARE(listed, expected);
+    }
+
+    void findAllListsTheTextAsItWasAndCanBeCancelled()
+    {
+        QByteArray many;
+        for (int i = 0; i < 100000; ++i)
+            many += "foo foo foo\n";
+        open(many);
+        LastSearchText = QStringLiteral("foo");
+        FindAllMode = true;
+
+        // Cancel ends the listing with what it had so far, and nothing comes after.
+        active()->DoSearchReplace(false, true, false, false);
+        QVERIFY(FHost->Results.Cancel);
+        FHost->Results.Cancel();
+        QCOMPARE(FHost->Results.Ends, 1);
+        QCOMPARE(FHost->Results.Lines, QStringList{"Finded 0 occurences of \"foo\"."});
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(FHost->Results.Lines.size(), 1);
+        QCOMPARE(FHost->Results.Ends, 1);
+
+        // Unhindered, every one of them arrives, in order, and editing the
+        // document once the listing has begun does not change what it lists.
+        FHost->Results.Lines.clear();
+        active()->DoSearchReplace(false, true, false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!FHost->Results.Lines.isEmpty(), 20000);
+        se()->setText(QStringLiteral("bar"));
+        QTRY_COMPARE_WITH_TIMEOUT(FHost->Results.Ends, 2, 20000);
+        const QString file = path("t.txt");
+        QCOMPARE(FHost->Results.Lines.size(), 300000 + 1);
+        QCOMPARE(FHost->Results.Lines[0], file + ":1:1:3:foo foo foo");
+        QCOMPARE(FHost->Results.Lines[299999], file + ":100000:9:3:foo foo foo");
+        QCOMPARE(FHost->Results.Lines.last(), QStringLiteral("Finded 300000 occurences of \"foo\"."));
+        se()->setModified(false); // closes without asking
     }
 
     void quickFindFromCaretWithoutWrap()

@@ -1,11 +1,10 @@
 #include "tools/OutputTreeModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
-// The page's line store and its item model: tree shape, display texts, the copy
-// text, and rows reaching views in batches.
+// The page's line store and its model: tree shape, display texts, the copy
+// text, and lines reaching views in batches.
 class tst_OutputLines : public QObject {
     Q_OBJECT
 private slots:
@@ -13,18 +12,18 @@ private slots:
     void displayText_data();
     void displayText();
     void copyText();
-    void batchesAndModelConsistency();
+    void batches();
     void partialLineCompleted();
     void longLinesAndClear();
 };
 
 namespace {
 
-QStringList topTexts(TOutputTreeModel &m)
+QStringList shownTexts(TOutputTreeModel &m)
 {
     QStringList texts;
-    for (int r = 0; r < m.rowCount(); ++r)
-        texts << m.DisplayText(m.index(r, 0));
+    for (std::uint32_t line = 0; line < m.ShownCount(); ++line)
+        texts << m.DisplayText(line);
     return texts;
 }
 
@@ -43,30 +42,34 @@ void tst_OutputLines::treeShape()
     m.AddMatch(QStringLiteral("/src/b.c"), QStringLiteral("x++"), 1, 1, 1);
     m.EndGroup();
     m.AddText(QStringLiteral("after"));
-    QCOMPARE(m.rowCount(), 0); // nothing shown before the batch goes out
+    QCOMPARE(m.ShownCount(), 0u); // nothing shown before the batch goes out
     m.Flush();
 
-    QCOMPARE(topTexts(m), QStringList({"before", "/src/a.c", "between", "/src/b.c", "after"}));
-    const QModelIndex a = m.index(1, 0);
-    QCOMPARE(m.rowCount(a), 2);
-    QCOMPARE(m.rowCount(m.index(3, 0)), 1);
-    QCOMPARE(m.rowCount(m.index(2, 0)), 0);
-    const QModelIndex second = m.index(1, 0, a);
-    QCOMPARE(second.parent(), a);
-    const TOutputNodeData rec = m.Record(second);
+    // Lines in tree order: a group line, then its children.
+    QCOMPARE(shownTexts(m), QStringList({"before", "/src/a.c", "int x;", "x = 1;", "between", "/src/b.c", "x++", "after"}));
+    const TOutputLineStore &s = m.Store();
+    QCOMPARE(s.TopCount(), 5u);
+    QCOMPARE(s.ChildCount(1), 2u);
+    QCOMPARE(s.ChildCount(5), 1u);
+    QCOMPARE(s.ChildCount(4), 0u);
+    QCOMPARE(s.ParentOf(3), 1u);
+    QCOMPARE(s.ParentOf(4), TOutputLineStore::NoLine);
+    QCOMPARE(s.ParentOf(6), 5u);
+    QCOMPARE(s.ParentOf(7), TOutputLineStore::NoLine);
+    const TOutputNodeData rec = m.Record(3);
     QCOMPARE(rec.File, QStringLiteral("/src/a.c"));
     QCOMPARE(rec.Line, 7);
     QCOMPARE(rec.Column, 1);
     QCOMPARE(rec.Length, 1);
     QCOMPARE(rec.Text, QStringLiteral("x = 1;"));
-    const TOutputNodeData group = m.Record(a);
+    const TOutputNodeData group = m.Record(1);
     QVERIFY(group.Group);
     QCOMPARE(group.Line, -1);
     QCOMPARE(group.File, QStringLiteral("/src/a.c"));
-    const TOutputNodeData text = m.Record(m.index(0, 0));
+    const TOutputNodeData text = m.Record(0);
     QVERIFY(!text.IsLocation());
     QVERIFY(text.File.isEmpty());
-    QCOMPARE(m.LastIndex(), m.index(4, 0));
+    QCOMPARE(m.LastLine(), 7u);
 }
 
 void tst_OutputLines::displayText_data()
@@ -103,15 +106,18 @@ void tst_OutputLines::displayText()
     m.SetSearchOutput(true);
     m.AddMatch(QStringLiteral("/p/a.c"), text, length, column, 9, textColumn);
     m.Flush();
-    const QModelIndex i = m.index(0, 0);
-    QCOMPARE(m.DisplayText(i), display);
-    const int start = i.data(TOutputTreeModel::MatchStartRole).toInt();
-    const int size = i.data(TOutputTreeModel::MatchLengthRole).toInt();
+    QCOMPARE(m.DisplayText(0), display);
+    int start = -1, size = 0;
+    QCOMPARE(m.DisplayText(0, 4000, &start, &size), display);
     QCOMPARE(display.mid(start, size), match);
+    // Cut for painting, the text keeps its mark where it still shows.
+    const int cut = start + 1;
+    QCOMPARE(m.DisplayText(0, cut, &start, &size), display.left(cut));
+    QCOMPARE(start, cut - 1);
 
     // Outside search-output display a line shows its text alone.
     m.SetSearchOutput(false);
-    QCOMPARE(m.DisplayText(i), text);
+    QCOMPARE(m.DisplayText(0), text);
 }
 
 void tst_OutputLines::copyText()
@@ -128,36 +134,34 @@ void tst_OutputLines::copyText()
     QCOMPARE(QString::fromUtf8(m.AllTextUtf8()),
              QStringLiteral("Searching for: x\r\n/home/u/src/a.c\r\n\ta.c(4, 2, 1): \tx;\r\n"
                             "/home/u/b.c(1, 1, 1): x\r\n"));
-    QCOMPARE(m.Record(m.index(0, 0, m.index(1, 0))).File, QStringLiteral("/home/u/src/a.c"));
+    QCOMPARE(m.Record(2).File, QStringLiteral("/home/u/src/a.c"));
 }
 
-void tst_OutputLines::batchesAndModelConsistency()
+void tst_OutputLines::batches()
 {
     TOutputTreeModel m;
-    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy flushed(&m, &TOutputTreeModel::Flushed);
     for (int i = 0; i < 1000; ++i)
         m.AddText(QStringLiteral("line %1").arg(i));
     m.BeginGroup(QStringLiteral("/g"), QStringLiteral("/g"));
     m.AddMatch(QStringLiteral("/g"), QStringLiteral("m0"), 1, 1, 1);
     m.Flush();
-    // A thousand lines and a group reach the views as one insertion.
-    QCOMPARE(inserted.count(), 1);
-    QCOMPARE(m.rowCount(), 1001);
-    // The open group grows after it was shown; a later group comes with its rows.
+    m.Flush();
+    // A thousand lines and a group reach the views as one batch.
+    QCOMPARE(flushed.count(), 1);
+    QCOMPARE(m.ShownCount(), 1002u);
+    // The open group grows after it was shown.
     m.AddMatch(QStringLiteral("/g"), QStringLiteral("m1"), 1, 1, 2);
     m.EndGroup();
-    m.BeginGroup(QStringLiteral("/h"), QStringLiteral("/h"));
-    m.AddMatch(QStringLiteral("/h"), QStringLiteral("n0"), 1, 1, 1);
-    m.EndGroup();
     m.Flush();
-    QCOMPARE(m.rowCount(m.index(1000, 0)), 2);
-    QCOMPARE(m.rowCount(m.index(1001, 0)), 1);
-    // Rows appear without an explicit flush shortly after they were added.
+    QCOMPARE(m.Store().ChildCount(1000), 2u);
+    // Lines appear without an explicit flush shortly after they were added.
     m.AddText(QStringLiteral("late"));
-    QTRY_COMPARE(m.rowCount(), 1003);
+    QTRY_COMPARE(m.ShownCount(), 1004u);
+    QSignalSpy reset(&m, &TOutputTreeModel::Reset);
     m.Clear();
-    QCOMPARE(m.rowCount(), 0);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(m.ShownCount(), 0u);
     QVERIFY(m.IsEmpty());
 }
 
@@ -166,14 +170,14 @@ void tst_OutputLines::partialLineCompleted()
     TOutputTreeModel m;
     m.AddTextUtf8("src/main.c:1");
     m.Flush();
-    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy changed(&m, &TOutputTreeModel::LineChanged);
     m.ReplaceLastText("src/main.c:10:5: error");
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(m.rowCount(), 1);
-    QCOMPARE(m.DisplayText(m.index(0, 0)), QStringLiteral("src/main.c:10:5: error"));
+    QCOMPARE(m.ShownCount(), 1u);
+    QCOMPARE(m.DisplayText(0), QStringLiteral("src/main.c:10:5: error"));
     m.AddTextUtf8("next");
     m.Flush();
-    QCOMPARE(topTexts(m), QStringList({"src/main.c:10:5: error", "next"}));
+    QCOMPARE(shownTexts(m), QStringList({"src/main.c:10:5: error", "next"}));
 }
 
 void tst_OutputLines::longLinesAndClear()
@@ -187,16 +191,16 @@ void tst_OutputLines::longLinesAndClear()
     m.AddTextUtf8(QByteArray(5 << 20, 'y').left(3 << 20));
     m.AddTextUtf8("short 3");
     m.Flush();
-    QCOMPARE(m.rowCount(), 5);
+    QCOMPARE(m.ShownCount(), 5u);
     QCOMPARE(m.Store().Text(1).size(), huge.size());
-    QCOMPARE(m.DisplayText(m.index(2, 0)), QStringLiteral("short 2"));
-    QCOMPARE(m.DisplayText(m.index(4, 0)), QStringLiteral("short 3"));
+    QCOMPARE(m.DisplayText(2), QStringLiteral("short 2"));
+    QCOMPARE(m.DisplayText(4), QStringLiteral("short 3"));
     QCOMPARE(m.Store().TextBytes(), quint64(7 + huge.size() + 7 + (3 << 20) + 7));
     m.Clear();
     QCOMPARE(m.Store().TextBytes(), quint64(0));
     m.AddTextUtf8("again");
     m.Flush();
-    QCOMPARE(topTexts(m), QStringList({"again"}));
+    QCOMPARE(shownTexts(m), QStringList({"again"}));
 }
 
 QTEST_GUILESS_MAIN(tst_OutputLines)

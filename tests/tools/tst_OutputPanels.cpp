@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -66,9 +67,9 @@ public:
     int IndexOfTitle(const QString &) const override { return -1; }
 };
 
-void selectLine(TQNVirtualOutputTree *tree, const QModelIndex &index)
+void selectLine(TQNVirtualOutputTree *tree, std::uint32_t line)
 {
-    tree->setCurrentIndex(index);
+    tree->SetFocusedLine(line);
 }
 
 } // namespace
@@ -85,6 +86,8 @@ private slots:
     void searchGotoSelected();
     void consoleGotoUsesPageFolderAndPattern();
     void keysReachThePage();
+    void listKeysMouseAndGroups();
+    void matchPaintedInverse();
     void activityAndCancel();
     void panelMadeOnFirstShow();
 };
@@ -143,7 +146,7 @@ void tst_OutputPanels::producerKeepsItsPage()
     form.TabBar()->setCurrentIndex(0);
     form.AddMatch(QStringLiteral("/a.c"), QStringLiteral("hit"), 3, 1, 1);
     searchPage->Lines()->Flush();
-    QCOMPARE(searchPage->Lines()->rowCount(), 1);
+    QCOMPARE(searchPage->Lines()->ShownCount(), 1u);
     QVERIFY(form.Tree(0)->Lines()->IsEmpty());
 }
 
@@ -162,7 +165,7 @@ void tst_OutputPanels::copyAllAndSave()
 
     // The copy line is the focused line's display text.
     TQNVirtualOutputTree *tree = form.CurrentTree();
-    selectLine(tree, tree->Lines()->index(0, 0, tree->Lines()->index(1, 0)));
+    selectLine(tree, 2);
     form.CopyLine();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("d.txt(2, 8, 4): Добрый день"));
 
@@ -213,9 +216,9 @@ void tst_OutputPanels::searchGotoSelected()
     TQNVirtualOutputTree *tree = form.CurrentTree();
 
     // Text and group lines lead nowhere.
-    selectLine(tree, tree->Lines()->index(0, 0));
+    selectLine(tree, 0);
     form.GotoSelected(false);
-    selectLine(tree, tree->Lines()->index(1, 0));
+    selectLine(tree, 1);
     form.GotoSelected(false);
     QVERIFY(manager->Opened.isEmpty());
 
@@ -225,7 +228,7 @@ void tst_OutputPanels::searchGotoSelected()
     form.AddMatch(QStringLiteral("/w/two/a.c"), QStringLiteral("a.c"), 1, 1, 1);
     form.EndOutput();
     form.TabBar()->setCurrentIndex(0);
-    selectLine(tree, tree->Lines()->index(0, 0, tree->Lines()->index(1, 0)));
+    selectLine(tree, 2);
     form.GotoSelected(false);
     QCOMPARE(manager->Opened, QStringList({"/w/one/a.c"}));
     QCOMPARE(manager->Editor->Places.size(), 1);
@@ -248,12 +251,12 @@ void tst_OutputPanels::consoleGotoUsesPageFolderAndPattern()
     form.AddText(QStringLiteral("/abs/x.h:3:1: note"));
     form.EndOutput();
 
-    selectLine(tree, tree->Lines()->index(0, 0));
+    selectLine(tree, 0);
     form.GotoSelected(false); // no location, no document: nothing
     QVERIFY(manager->Opened.isEmpty());
-    selectLine(tree, tree->Lines()->index(1, 0));
+    selectLine(tree, 1);
     form.GotoSelected(false);
-    selectLine(tree, tree->Lines()->index(2, 0));
+    selectLine(tree, 2);
     form.GotoSelected(false);
     QCOMPARE(manager->Opened, QStringList({"/proj/build/src/main.c", "/abs/x.h"}));
     QCOMPARE(manager->Editor->Places.first().Line, 10);
@@ -282,6 +285,119 @@ void tst_OutputPanels::keysReachThePage()
     QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("second"));
     QCOMPARE(windowCopy.count(), 0);
+}
+
+void tst_OutputPanels::listKeysMouseAndGroups()
+{
+    // Lines: 0 text, 1 group (2, 3), 4 group (5), 6 text, then 200 more text lines.
+    TfrmSearch form;
+    form.resize(500, 200);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.AddText(QStringLiteral("head"));
+    for (const char *file : {"/a.c", "/b.c"}) {
+        form.BeginGroup(QString::fromLatin1(file));
+        form.AddMatch(QString::fromLatin1(file), QStringLiteral("x"), 1, 1, 1);
+        if (file[1] == 'a')
+            form.AddMatch(QString::fromLatin1(file), QStringLiteral("y"), 1, 1, 2);
+        form.EndGroup();
+    }
+    for (int i = 0; i < 201; ++i)
+        form.AddText(QStringLiteral("tail %1").arg(i));
+    form.EndOutput();
+    TQNVirtualOutputTree *tree = form.CurrentTree();
+    QSignalSpy activated(tree, &TQNVirtualOutputTree::LineActivated);
+    form.FocusLastLine();
+    QCOMPARE(tree->FocusedLine(), 206u); // the last line, scrolled into sight
+    QVERIFY(tree->verticalScrollBar()->value() > 0);
+
+    QTest::keyClick(tree, Qt::Key_Home);
+    QCOMPARE(tree->FocusedLine(), 0u);
+    QCOMPARE(tree->verticalScrollBar()->value(), 0);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->FocusedLine(), 1u);
+    // Left folds the group, Down then skips its children, Right unfolds it again.
+    QTest::keyClick(tree, Qt::Key_Left);
+    QVERIFY(!tree->IsExpanded(1));
+    QCOMPARE(tree->RowCount(), 205u);
+    QCOMPARE(tree->LineAtRow(2), 4u);
+    QCOMPARE(tree->RowOfLine(2), TQNVirtualOutputTree::NoLine);
+    QCOMPARE(tree->RowOfLine(5), 3u);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->FocusedLine(), 4u);
+    QTest::keyClick(tree, Qt::Key_Up);
+    QTest::keyClick(tree, Qt::Key_Right);
+    QVERIFY(tree->IsExpanded(1));
+    QCOMPARE(tree->RowCount(), 207u);
+    QTest::keyClick(tree, Qt::Key_Right); // into the group
+    QCOMPARE(tree->FocusedLine(), 2u);
+    QTest::keyClick(tree, Qt::Key_Left); // back to its group line
+    QCOMPARE(tree->FocusedLine(), 1u);
+    // Two folded groups: rows after both skip the children of each.
+    tree->SetExpanded(1, false);
+    tree->SetExpanded(4, false);
+    QCOMPARE(tree->LineAtRow(3), 6u);
+    QCOMPARE(tree->RowOfLine(6), 3u);
+    // Focusing a hidden line unfolds its group.
+    tree->SetFocusedLine(5);
+    QVERIFY(tree->IsExpanded(4));
+    QCOMPARE(tree->RowOfLine(5), 3u);
+    QTest::keyClick(tree, Qt::Key_End);
+    QCOMPARE(tree->FocusedLine(), 206u);
+    QTest::keyClick(tree, Qt::Key_PageUp);
+    QVERIFY(tree->FocusedLine() < 206u && tree->FocusedLine() > 150u);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(activated.count(), 1);
+
+    // A click selects the line under it, a double click opens it; on a group line it also folds it.
+    QTest::keyClick(tree, Qt::Key_Home);
+    tree->SetExpanded(1, true);
+    const int h = tree->RowHeight();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(100, h * 2 + h / 2));
+    QCOMPARE(tree->FocusedLine(), 2u);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(100, h + h / 2));
+    QCOMPARE(tree->FocusedLine(), 1u);
+    QVERIFY(!tree->IsExpanded(1));
+    QCOMPARE(activated.count(), 2);
+    // The button left of a group line folds and unfolds it without a double click.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(tree->indentation() / 2, h + h / 2));
+    QVERIFY(tree->IsExpanded(1));
+
+    // A cleared page starts over: nothing focused or folded.
+    tree->SetExpanded(4, false);
+    form.ClearPage();
+    QCOMPARE(tree->FocusedLine(), TQNVirtualOutputTree::NoLine);
+    QCOMPARE(tree->RowCount(), 0u);
+    QVERIFY(tree->IsExpanded(4));
+}
+
+void tst_OutputPanels::matchPaintedInverse()
+{
+    // The matched characters are drawn on the inverse of the list's background.
+    TfrmSearch form;
+    form.resize(600, 100);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TQNVirtualOutputTree *tree = form.CurrentTree();
+    QPalette palette = tree->palette();
+    palette.setColor(QPalette::Base, QColor(0x20, 0x40, 0x60));
+    tree->setPalette(palette);
+    const QColor inverse(0xDF, 0xBF, 0x9F);
+    const auto inverseCount = [&] {
+        const QImage image = tree->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == inverse;
+        return n;
+    };
+    form.AddMatch(QStringLiteral("/a.c"), QStringLiteral("before MATCH after"), 5, 8, 1);
+    form.OutputTree()->Lines()->Flush();
+    const int withMatch = inverseCount();
+    form.ClearPage();
+    form.AddMatch(QStringLiteral("/a.c"), QStringLiteral("before MATCH after"), 0, 8, 1);
+    form.OutputTree()->Lines()->Flush();
+    QVERIFY2(withMatch > 5 * inverseCount() + 20, qPrintable(QString::number(withMatch)));
 }
 
 void tst_OutputPanels::activityAndCancel()
