@@ -12,6 +12,7 @@
 #include "encodings/TextFile.h"
 #include "encodings/TextTransform.h"
 #include "search/FindInFiles.h"
+#include "services/DateTimeFormat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -210,12 +211,8 @@ void TEditor::InsertDateTime()
     TEditorControl *se = control();
     if (!se || !CanEdit())
         return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString format = Korvex::DocumentOptions::DateTimeFormat();
-    const QLocale locale;
-    const QString text = format.isEmpty() ? locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                                                + locale.toString(now.time(), QLocale::LongFormat)
-                                          : now.toString(format);
+    const QString text = Korvex::FormatDateTime(Korvex::DocumentOptions::DateTimeFormat(), QDateTime::currentDateTime(),
+                                                QLocale::system());
     se->replaceSelectedText(text);
 }
 
