@@ -12,6 +12,8 @@
 #include "encodings/TextFile.h"
 #include "encodings/TextTransform.h"
 #include "search/FindInFiles.h"
+#include "services/CharTable.h"
+#include "services/CharTableForm.h"
 #include "services/DateTimeFormat.h"
 
 #include <QCoreApplication>
@@ -294,16 +296,27 @@ void TEditor::FindInFiles()
         FindInFilesCommand->Execute(GetForm() ? GetForm()->window() : nullptr, control()->SearchTextAtCaret());
 }
 void TEditor::IncrementalSearch() {}
-void TEditor::AddMark() {}
-void TEditor::EditMark() {}
-void TEditor::DeleteMark() {}
-void TEditor::NextMark() {}
-void TEditor::PrevMark() {}
-void TEditor::ClearMarks() {}
-void TEditor::QuickMark() {}
 void TEditor::CopyAsHtml() {}
 void TEditor::CopyAsRtf() {}
-void TEditor::ShowCharTable() {}
+void TEditor::ShowCharTable()
+{
+    TEditorControl *se = control();
+    if (!se)
+        return;
+    const int codepage = Korvex::CharTableCodepage(FCodepage, Korvex::DocumentOptions::LegacyCodepage());
+    // The window outlives this document: a click goes to whichever document is active then.
+    TfrmCharTable::Show(Form ? Form->window() : nullptr, se->font().family(), codepage, [](const QString &text) {
+        if (auto *document = dynamic_cast<TEditor *>(ActiveEditor.get()))
+            document->InsertText(text);
+    });
+}
+
+void TEditor::InsertText(const QString &text)
+{
+    TEditorControl *se = control();
+    if (se && CanEdit())
+        se->replaceSelectedText(text);
+}
 void TEditor::SpellCheck() {}
 void TEditor::ExportHtml() {}
 void TEditor::ExportRtf() {}
