@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev
     qt6-webengine-dev qt6-translations-l10n
-    libpcre2-dev libcrypto++-dev libbotan-2-dev libaspell-dev libaspell15 aspell aspell-en aspell-ru
+    libpcre2-dev libcrypto++-dev libbotan-2-dev libaspell-dev libicu-dev libaspell15 aspell aspell-en aspell-ru
     libgl-dev libxkbcommon-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth imagemagick uchardet
 )

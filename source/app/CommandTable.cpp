@@ -54,6 +54,7 @@ const TCommandDef Commands[] = {
     {"acInsertWinColor", "Insert", "&RGB Color...", "Choose a colour and insert its value as $BBGGRR", "", E, false,
      "color-select"},
     {"acInsertBinaryText", "Insert", "Insert Binary as HEX...", "Insert a file's bytes as hexadecimal digits", "", E},
+    {"acInsertChar", "Insert", "&Char...", "Show the character table", "", E},
     {"acBlockMenu", "Block", "&Block", "", "", A, false, "format-indent-more"},
     {"acBlockIncIndent", "Block", "&Increase Indent", "Indent the selected lines", "Ctrl+Shift+I", E, false,
      "format-indent-more"},
@@ -120,6 +121,14 @@ const TCommandDef Commands[] = {
     {"acSearchGoto", "Search", "&Goto...", "Go to a line, column or character", "Ctrl+G", D},
     {"acSearchGotoMatchToken", "Search", "Goto Match Token", "Go to the matching bracket", "Ctrl+Alt+Right", N},
     {"acSearchFindInFiles", "Search", "Find in Files...", "Search for a text in many files", "Alt+F7", A},
+    {"acSearchMarkMenu", "Search", "Marks", "", "", A},
+    {"acSearchAddMark", "Search", "Add Mark...", "Add a typed mark to the caret line", "", N, false, "bookmark-new"},
+    {"acSearchEditMark", "Search", "Edit Mark...", "Edit the mark of the caret line", "", N},
+    {"acSearchDeleteMark", "Search", "Delete Mark", "Delete the mark of the caret line", "", N},
+    {"acSearchFastMark", "Search", "Fast Mark", "Add a bookmark to the caret line", "Ctrl+Shift+M", N},
+    {"acSearchMarkNext", "Search", "Next Mark", "Go to the next marked line", "", N},
+    {"acSearchMarkPrev", "Search", "Previos Mark", "Go to the previous marked line", "", N},
+    {"acSearchMarkClearAll", "Search", "Clear Marks", "Delete all marks of the document", "", N},
 
     // View
     {"acViewMenu", "View", "&View", "", "", A},

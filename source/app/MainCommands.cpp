@@ -197,6 +197,7 @@ void TfrmMain::bindEditCommands()
         {"acInsertDateTime", &IEditorEditCommands::InsertDateTime},
         {"acInsertWinColor", &IEditorEditCommands::InsertColor},
         {"acInsertBinaryText", &IEditorEditCommands::InsertBinaryAsHex},
+        {"acInsertChar", &IEditorEditCommands::ShowCharTable},
         {"acEditInsertFromFile", &IEditorEditCommands::InsertFromFile},
         {"acBlockComment", &IEditorEditCommands::ToggleComment},
         {"acBlockCommentOnly", &IEditorEditCommands::CommentLines},
@@ -389,6 +390,17 @@ void TfrmMain::bindViewCommands()
         else if (FindInFilesCommand)
             FindInFilesCommand->Execute(this, QString());
     });
+    const QList<QPair<const char *, void (IEditorSearchCommands::*)()>> markCommands = {
+        {"acSearchAddMark", &IEditorSearchCommands::AddMark},     {"acSearchEditMark", &IEditorSearchCommands::EditMark},
+        {"acSearchDeleteMark", &IEditorSearchCommands::DeleteMark}, {"acSearchFastMark", &IEditorSearchCommands::QuickMark},
+        {"acSearchMarkNext", &IEditorSearchCommands::NextMark},   {"acSearchMarkPrev", &IEditorSearchCommands::PrevMark},
+        {"acSearchMarkClearAll", &IEditorSearchCommands::ClearMarks},
+    };
+    for (const auto &[name, command] : markCommands)
+        c->SetExecute(QString::fromLatin1(name), [command = command](QAction *) {
+            if (ActiveEditor)
+                (ActiveSearchCommands.get()->*command)();
+        });
     c->SetExecute("acSearchIncremental", [this](QAction *) {
         if (ActiveEditor)
             ShowFastSearch();

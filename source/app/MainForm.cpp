@@ -8,6 +8,7 @@
 #include "app/QNToolTipManager.h"
 #include "documents/uEditAppIntfs.h"
 #include "platform/Tr.h"
+#include "marks/MarksDialog.h"
 #include "search/GotoDialog.h"
 #include "settings/uOptions.h"
 
@@ -379,6 +380,16 @@ bool TfrmMain::ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, q
         return false;
     kind = dialog.Kind();
     value = dialog.Value();
+    return true;
+}
+
+bool TfrmMain::ExecuteMarkDialog(const QString &caption, TMarkItem &values)
+{
+    TdlgMarks dialog(caption, HistoryStorage(), this);
+    dialog.SetValues(values);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.GetValues(values);
     return true;
 }
 

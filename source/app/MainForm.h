@@ -89,6 +89,7 @@ public:
     void RunTool(IEditor *editor, int line, int column) override;
     bool ExecuteAnyFileDialog(bool save, QString &fileName) override;
     bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value) override;
+    bool ExecuteMarkDialog(const QString &caption, TMarkItem &values) override;
     bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
                                TCodepage &target) override;
 

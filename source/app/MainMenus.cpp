@@ -99,7 +99,7 @@ void TfrmMain::createMenus()
                nullptr});
     add(commandMenu(edit, "acFormatMenu"),
         {"acFormatUpCase", "acFormatLoCase", nullptr, "acFormatCyr2Lat", "acFormatLat2Cyr", "acFormatRepareLastWord"});
-    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime", "acInsertWinColor", nullptr, "acInsertBinaryText"});
+    add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime", "acInsertWinColor", nullptr, "acInsertBinaryText", nullptr, "acInsertChar"});
     add(commandMenu(edit, "acBlockMenu"), {"acBlockIncIndent", "acBlockDecIndent", nullptr, "acBlockSpacesToTabs",
                                             "acBlockTabsToSpaces", "acBlockLeadingSpacesToTabs",
                                             "acBlockLeadingTabsToSpaces", nullptr, "acBlockSort", nullptr,
@@ -116,10 +116,14 @@ void TfrmMain::createMenus()
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
     add(edit, {"acEditInsertFromFile"});
 
-    add(commandMenu(nullptr, "acSearchMenu"),
+    QMenu *search = commandMenu(nullptr, "acSearchMenu");
+    add(search,
         {"acSearcFirst", "acSearchReplace", "acSearchNext", "acSearchPrev", nullptr, "acSearchIncremental",
          "acSearchFastNext", "acSearchFastPrev", nullptr, "acSearchGoto", "acSearchGotoMatchToken", nullptr,
-         "acSearchFindInFiles"});
+         "acSearchFindInFiles", nullptr});
+    add(commandMenu(search, "acSearchMarkMenu"),
+        {"acSearchAddMark", "acSearchEditMark", "acSearchDeleteMark", "acSearchFastMark", nullptr, "acSearchMarkNext",
+         "acSearchMarkPrev", nullptr, "acSearchMarkClearAll"});
 
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");

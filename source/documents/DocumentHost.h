@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class ISearchResults;
+struct TMarkItem;
 class QMdiArea;
 class QMenu;
 class QsciScintilla;
@@ -107,6 +108,14 @@ public:
     {
         (void)save;
         (void)fileName;
+        return false;
+    }
+    // The mark dialog with a caption ("Add mark", "Edit mark"), started from the
+    // text, owner, category, type and priority of values; on OK they take the choice.
+    virtual bool ExecuteMarkDialog(const QString &caption, TMarkItem &values)
+    {
+        (void)caption;
+        (void)values;
         return false;
     }
     // The go-to dialog. On OK kind and value get the choice.

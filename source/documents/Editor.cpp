@@ -70,9 +70,21 @@ TEditor::TEditor(TfrmEditor *form)
     : Form(form)
 {
     Q_ASSERT_X(form, "source/EditorForm", "a document needs its window");
+    form->Marks.OnMoveToMark = [this](const TMarkItem &item) {
+        if (TEditorControl *se = control()) {
+            se->setUpdatesEnabled(false);
+            applyPlace(item);
+            se->setUpdatesEnabled(true);
+        }
+    };
 }
 
-TEditor::~TEditor() { deletePreviewFile(); }
+TEditor::~TEditor()
+{
+    if (Form)
+        Form->Marks.OnMoveToMark = nullptr;
+    deletePreviewFile();
+}
 
 TEditorControl *TEditor::control() const { return Form ? Form->SE : nullptr; }
 
@@ -113,9 +125,8 @@ int TEditor::GetImageIndex() const
 
 QString TEditor::GetDisplayPath() const { return FFileName.isEmpty() ? GetTitle() : FFileName; }
 
-TMarks *TEditor::GetMarks() const { return nullptr; }
+TMarks *TEditor::GetMarks() const { return Form ? &Form->Marks : nullptr; }
 
-void TEditor::SetMarks(const TMarks &) {}
 
 void TEditor::releaseUntitledNumber()
 {
@@ -572,6 +583,15 @@ void TEditor::applyPosition(const THistoryMarkItem &item)
     se->setUpdatesEnabled(false);
     // Read mode changes the font, and with it what a scrolled column measures.
     SetReadMode(item.ReadMode);
+    applyPlace(item);
+    se->setUpdatesEnabled(true);
+}
+
+void TEditor::applyPlace(const TMarkItem &item)
+{
+    TEditorControl *se = control();
+    if (!se)
+        return;
     const qsizetype caret = se->PositionFromLineColumn(item.Line, item.Col);
     const qsizetype begin = se->PositionFromLineColumn(item.BlockBeginLine, item.BlockBeginCol);
     const qsizetype end = se->PositionFromLineColumn(item.BlockEndLine, item.BlockEndCol);
@@ -579,16 +599,13 @@ void TEditor::applyPosition(const THistoryMarkItem &item)
     se->SetSelectionPositions(caret == begin ? end : begin, caret);
     se->SetFirstVisibleLine(item.TopLine);
     se->SetFirstVisibleColumn(item.LeftChar);
-    se->setUpdatesEnabled(true);
 }
 
-void TEditor::RecordPosition(TPositionKind kind)
+void TEditor::capturePlace(TMarkItem &item) const
 {
     TEditorControl *se = control();
-    if (!HistoryLists || !se || FFileName.isEmpty() || !QFileInfo::exists(FFileName))
+    if (!se)
         return;
-    THistoryMarkItem item;
-    item.Filename = FFileName;
     const qsizetype caret = se->CaretPosition();
     const qsizetype anchor = se->AnchorPosition();
     item.Line = se->LineFromPosition(caret);
@@ -600,6 +617,15 @@ void TEditor::RecordPosition(TPositionKind kind)
     item.BlockEndCol = se->ColumnFromPosition(end);
     item.TopLine = se->FirstVisibleLine();
     item.LeftChar = se->FirstVisibleColumn();
+}
+
+void TEditor::RecordPosition(TPositionKind kind)
+{
+    if (!HistoryLists || !control() || FFileName.isEmpty() || !QFileInfo::exists(FFileName))
+        return;
+    THistoryMarkItem item;
+    item.Filename = FFileName;
+    capturePlace(item);
     item.ReadMode = FReadMode;
     HistoryLists->Record(kind == TPositionKind::pkFavorites ? THistoryLists::hlFavorites : THistoryLists::hlHistory,
                          item);

@@ -25,6 +25,7 @@ class TEditorControl;
 class TdlgConfReplace;
 class TfrmEditor;
 struct THistoryMarkItem;
+struct TMarkItem;
 
 namespace Korvex {
 class TSearchMatcher;
@@ -190,6 +191,11 @@ public:
     // The text changed: whether its line breaks are mixed is looked at again
     // once typing pauses.
     void NoteTextChanged();
+    // The text changed: marks take the lines their tracking markers moved to,
+    // and the gutter shows the mark added last on each line.
+    void SyncMarks();
+    // A click in the mark margin goes to the line's mark (1-based line).
+    void MarkMarginClicked(int line);
     bool HasMixedLineBreaks() const { return FMixedBreaks; }
     void DropFiles(const QStringList &fileNames);
     // A second window on this document's file holding a copy of its text, code
@@ -199,6 +205,8 @@ public:
     // as a block, or each line; one undo step. False, with a notification naming
     // the line, when it failed; the text is then unchanged.
     bool RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock);
+    // Puts text at the caret in place of the selection, as one undo step.
+    void InsertText(const QString &text);
     // The document's own line break, for text the program puts into it.
     QByteArray LineBreakBytes() const;
     // Sorts the selected lines (all lines without a selection) as one undo step;
@@ -269,6 +277,14 @@ private:
     void setDiffersFromFile(bool differs);
     // Caret, selection, scroll position and read mode of a recorded place.
     void applyPosition(const THistoryMarkItem &item);
+    // The caret, selection and scroll position of the document into an item, and back.
+    void capturePlace(TMarkItem &item) const;
+    void applyPlace(const TMarkItem &item);
+    // Marks: the item takes the file name, the time and the place; the dialog's
+    // values go in when asked for; the gutter follows the marks.
+    void setMarkFromEditor(TMarkItem &item) const;
+    bool askMarkValues(const QString &caption, TMarkItem &values);
+    void showMarks();
     // Another open document showing this file, if any.
     std::shared_ptr<IEditor> otherDocumentOn(const QString &fileName) const;
     // Saving over the document's own file that another program changed or

@@ -12,6 +12,9 @@
 #include "encodings/TextFile.h"
 #include "encodings/TextTransform.h"
 #include "search/FindInFiles.h"
+#include "services/CharTable.h"
+#include "services/CharTableForm.h"
+#include "services/DateTimeFormat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -210,12 +213,8 @@ void TEditor::InsertDateTime()
     TEditorControl *se = control();
     if (!se || !CanEdit())
         return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString format = Korvex::DocumentOptions::DateTimeFormat();
-    const QLocale locale;
-    const QString text = format.isEmpty() ? locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                                                + locale.toString(now.time(), QLocale::LongFormat)
-                                          : now.toString(format);
+    const QString text = Korvex::FormatDateTime(Korvex::DocumentOptions::DateTimeFormat(), QDateTime::currentDateTime(),
+                                                QLocale::system());
     se->replaceSelectedText(text);
 }
 
@@ -291,16 +290,27 @@ void TEditor::FindInFiles()
         FindInFilesCommand->Execute(GetForm() ? GetForm()->window() : nullptr, control()->SearchTextAtCaret());
 }
 void TEditor::IncrementalSearch() {}
-void TEditor::AddMark() {}
-void TEditor::EditMark() {}
-void TEditor::DeleteMark() {}
-void TEditor::NextMark() {}
-void TEditor::PrevMark() {}
-void TEditor::ClearMarks() {}
-void TEditor::QuickMark() {}
 void TEditor::CopyAsHtml() {}
 void TEditor::CopyAsRtf() {}
-void TEditor::ShowCharTable() {}
+void TEditor::ShowCharTable()
+{
+    TEditorControl *se = control();
+    if (!se)
+        return;
+    const int codepage = Korvex::CharTableCodepage(FCodepage, Korvex::DocumentOptions::LegacyCodepage());
+    // The window outlives this document: a click goes to whichever document is active then.
+    TfrmCharTable::Show(Form ? Form->window() : nullptr, se->font().family(), codepage, [](const QString &text) {
+        if (auto *document = dynamic_cast<TEditor *>(ActiveEditor.get()))
+            document->InsertText(text);
+    });
+}
+
+void TEditor::InsertText(const QString &text)
+{
+    TEditorControl *se = control();
+    if (se && CanEdit())
+        se->replaceSelectedText(text);
+}
 void TEditor::ExportHtml() {}
 void TEditor::ExportRtf() {}
 void TEditor::Print() {}

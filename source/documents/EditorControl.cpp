@@ -545,6 +545,56 @@ void TEditorControl::SetPreviewMode()
     viewport()->setAcceptDrops(false);
 }
 
+namespace {
+
+// Marker numbers: the pictures after the ten numbered bookmarks of the control,
+// the tracking marker after them; folding takes 25 and up.
+constexpr int FirstPictureMarker = 11;
+constexpr int TrackingMarker = 21;
+
+} // namespace
+
+void TEditorControl::DefineMarkPictures(const QList<QImage> &pictures)
+{
+    Q_ASSERT(FirstPictureMarker + pictures.size() <= TrackingMarker);
+    unsigned mask = 0;
+    for (int i = 0; i < pictures.size(); ++i) {
+        markerDefine(pictures.at(i), FirstPictureMarker + i);
+        mask |= 1U << (FirstPictureMarker + i);
+    }
+    markerDefine(QsciScintilla::Invisible, TrackingMarker);
+    // The line-number margin shows no markers; the mark margin only the pictures.
+    setMarginMarkerMask(0, 0);
+    setMarginType(MarkMargin, QsciScintilla::SymbolMargin);
+    setMarginMarkerMask(MarkMargin, int(mask));
+    setMarginWidth(MarkMargin, 18);
+    setMarginSensitivity(MarkMargin, true);
+}
+
+int TEditorControl::AddTrackingMarker(int line)
+{
+    return int(SendScintilla(SCI_MARKERADD, long(line - 1), long(TrackingMarker)));
+}
+
+void TEditorControl::DeleteMarker(int handle)
+{
+    if (handle >= 0)
+        SendScintilla(SCI_MARKERDELETEHANDLE, long(handle));
+}
+
+int TEditorControl::MarkerLine(int handle) const
+{
+    return handle < 0 ? 0 : int(SendScintilla(SCI_MARKERLINEFROMHANDLE, long(handle))) + 1;
+}
+
+void TEditorControl::ShowMarkPictures(const QList<QPair<int, int>> &linesAndPictures)
+{
+    for (int marker = FirstPictureMarker; marker < TrackingMarker; ++marker)
+        SendScintilla(SCI_MARKERDELETEALL, long(marker));
+    for (const auto &[line, picture] : linesAndPictures)
+        SendScintilla(SCI_MARKERADD, long(line - 1), long(FirstPictureMarker + picture));
+}
+
 qsizetype TEditorControl::FirstVisiblePosition() const
 {
     const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));

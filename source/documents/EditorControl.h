@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
+#include <QList>
+#include <QPair>
 
 // The document's text editor control: QScintilla in UTF-8 mode with the few typed
 // operations the program needs, so raw Scintilla messages stay in this class.
@@ -149,6 +152,19 @@ public:
     void ClearSpellMarks(qsizetype start, qsizetype end);
     bool HasSpellMark(qsizetype pos) const;
     QList<QPair<qsizetype, qsizetype>> VisibleRanges() const;
+
+    // Marks. Each mark has a tracking marker of its own that only follows its
+    // line through edits (a deleted line's markers join the surviving line);
+    // the mark margin shows one picture per line, a marker number per mark type.
+    static constexpr int MarkMargin = 1;
+    void DefineMarkPictures(const QList<QImage> &pictures);
+    // Lines count from 1. MarkerLine is 0 when the handle is gone (a new text
+    // document after a load takes every marker with the old one).
+    int AddTrackingMarker(int line);
+    void DeleteMarker(int handle);
+    int MarkerLine(int handle) const;
+    // Replaces the pictures shown: (line, picture) pairs.
+    void ShowMarkPictures(const QList<QPair<int, int>> &linesAndPictures);
 
     // Styling stays lazy: QScintilla's own recolouring styles the whole text at once.
     void recolor(int start = 0, int end = -1) override;

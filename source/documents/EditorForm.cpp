@@ -4,6 +4,7 @@
 #include "documents/Editor.h"
 #include "documents/EditorControl.h"
 #include "documents/HtmlPreview.h"
+#include "marks/MarkImages.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,6 +23,17 @@ TfrmEditor::TfrmEditor(QWidget *parent)
     SE->setObjectName(QStringLiteral("SE"));
     FStack->addWidget(SE);
     setFocusProxy(SE);
+    static const QList<QImage> markPictures = [] {
+        QList<QImage> pictures;
+        for (int type = 0; type < MarkTypeCount; ++type)
+            pictures << Korvex::MarkTypeImage(TMarkType(type));
+        return pictures;
+    }();
+    SE->DefineMarkPictures(markPictures);
+    connect(SE, &QsciScintilla::marginClicked, this, [this](int margin, int line) {
+        if (Editor && margin == TEditorControl::MarkMargin)
+            Editor->MarkMarginClicked(line + 1);
+    });
 
     connect(SE, &QsciScintilla::modificationChanged, this, [this] {
         if (Editor)
@@ -35,6 +47,7 @@ TfrmEditor::TfrmEditor(QWidget *parent)
         if (Editor) {
             Editor->SetSpellChecked(false);
             Editor->NoteTextChanged();
+            Editor->SyncMarks();
         }
     });
     connect(SE, &TEditorControl::filesDropped, this, [this](const QStringList &files) {
@@ -107,6 +120,17 @@ void TfrmEditor::ShowBrowser(bool show)
     } else {
         FStack->setCurrentWidget(SE);
         setFocusProxy(SE);
+    static const QList<QImage> markPictures = [] {
+        QList<QImage> pictures;
+        for (int type = 0; type < MarkTypeCount; ++type)
+            pictures << Korvex::MarkTypeImage(TMarkType(type));
+        return pictures;
+    }();
+    SE->DefineMarkPictures(markPictures);
+    connect(SE, &QsciScintilla::marginClicked, this, [this](int margin, int line) {
+        if (Editor && margin == TEditorControl::MarkMargin)
+            Editor->MarkMarginClicked(line + 1);
+    });
         SE->setFocus();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "marks/Marks.h"
+
 #include <QWidget>
 
 class QMenu;
@@ -30,6 +32,8 @@ public:
     // Watches the document's file for other programs' changes; none while
     // watching is switched off.
     Korvex::TFileWatch *FileWatch = nullptr;
+    // The document's typed marks; they live as long as the window.
+    TMarks Marks;
 
     // The viewer, made on the first call; nullptr when the preview cannot be loaded,
     // with a message for the user in `error`.

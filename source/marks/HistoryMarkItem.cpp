@@ -2,8 +2,6 @@
 
 #include "settings/ObjectBinder.h"
 
-#include <QDateTime>
-#include <QLocale>
 
 const QStringList THistoryMarkItem::MarkTypeNames{"mtBookmark", "mtComment", "mtToDo", "mtWarning", "mtInformation",
                                                   "mtConfirmation", "mtError", "mtBug", "mtCommand"};
@@ -27,12 +25,4 @@ void THistoryMarkItem::Describe(Korvex::ObjectBinder &b)
     b.Enum(QStringLiteral("MarkType"), &MarkType, MarkTypeNames);
     b.Enum(QStringLiteral("Priority"), &Priority, PriorityNames);
     b.Boolean(QStringLiteral("ReadMode"), &ReadMode);
-}
-
-QString THistoryMarkItem::Now()
-{
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat);
 }

@@ -1,6 +1,7 @@
 #include "tools/ParameterMacros.h"
 
 #include "platform/Folders.h"
+#include "services/DateTimeFormat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,11 +29,7 @@ QString withSlash(const QString &folder)
 // Short date, a blank and the long time; the time is left out at midnight.
 QString defaultDateTime(const QDateTime &when)
 {
-    const QLocale locale = QLocale::system();
-    QString text = locale.toString(when.date(), QLocale::ShortFormat);
-    if (when.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(when.time(), QLocale::LongFormat);
-    return text;
+    return Korvex::FormatDateTime(QStringLiteral("c"), when, QLocale::system());
 }
 
 // File times go down to the even second; a file that cannot be read gives the zero date.
@@ -86,8 +83,8 @@ QString MacroValue(int index, const TMacroContext &context)
     case mMyDocDir: return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     case mUserDir: return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     case mUserName: return userName();
-    case mDate: return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    case mTime: return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat);
+    case mDate: return Korvex::FormatDateTime(QStringLiteral("ddddd"), QDateTime::currentDateTime(), QLocale::system());
+    case mTime: return Korvex::FormatDateTime(QStringLiteral("tt"), QDateTime::currentDateTime(), QLocale::system());
     case mDateTime: return defaultDateTime(QDateTime::currentDateTime());
     case mAppName: return QStringLiteral("Korvex");
     case mAppVersion: {

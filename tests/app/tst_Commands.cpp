@@ -97,6 +97,9 @@ private slots:
         QTest::newRow("repair word") << "acFormatRepareLastWord" << "Repare Last Word" << "Alt+Backspace" << "Format";
         QTest::newRow("date") << "acInsertDateTime" << "&Date\\time" << "Ctrl+F5" << "Insert";
         QTest::newRow("rgb colour") << "acInsertWinColor" << "&RGB Color..." << "" << "Insert";
+        QTest::newRow("char table") << "acInsertChar" << "&Char..." << "" << "Insert";
+        QTest::newRow("fast mark") << "acSearchFastMark" << "Fast Mark" << "Ctrl+Shift+M" << "Search";
+        QTest::newRow("previous mark") << "acSearchMarkPrev" << "Previos Mark" << "" << "Search";
         QTest::newRow("select to token") << "acBlockSelectToToken" << "Select To Token" << "Ctrl+Alt+Left" << "Block";
         QTest::newRow("toggle comment") << "acBlockComment" << "&Comment\\Uncomment" << "Ctrl+\\" << "Block";
         QTest::newRow("comment only") << "acBlockCommentOnly" << "Comment" << "Shift+Alt+C" << "Block";
@@ -128,7 +131,8 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("insert") << "miInsertMenu"
-                                << QStringList{"acInsertDateTime", "acInsertWinColor", "-", "acInsertBinaryText"};
+                                << QStringList{"acInsertDateTime", "acInsertWinColor", "-", "acInsertBinaryText", "-",
+                                               "acInsertChar"};
         QTest::newRow("block") << "miBlockMenu"
                                << QStringList{"acBlockIncIndent",
                                               "acBlockDecIndent",
@@ -150,7 +154,11 @@ private slots:
                                                "acSearchPrev",         "-",                "acSearchIncremental",
                                                "acSearchFastNext",     "acSearchFastPrev", "-",
                                                "acSearchGoto",         "acSearchGotoMatchToken", "-",
-                                               "acSearchFindInFiles"};
+                                               "acSearchFindInFiles",  "-",                ""};
+        QTest::newRow("marks") << "miSearchMarkMenu"
+                               << QStringList{"acSearchAddMark",  "acSearchEditMark", "acSearchDeleteMark",
+                                              "acSearchFastMark", "-",                "acSearchMarkNext",
+                                              "acSearchMarkPrev", "-",                "acSearchMarkClearAll"};
         QTest::newRow("export") << "miFileExportMenu" << QStringList{"acFileExpHex2Bin"};
         QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceSpellCheck", "acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile"};
     }

@@ -3,6 +3,7 @@
 #include "app/UntitledNumbers.h"
 #include "documents/DocumentHost.h"
 #include "documents/SearchResults.h"
+#include "marks/MarkItem.h"
 
 #include <QMdiArea>
 #include <QStringList>
@@ -109,6 +110,11 @@ public:
         value = GotoAnswer->second;
         return true;
     }
+    bool ExecuteMarkDialog(const QString &caption, TMarkItem &values) override
+    {
+        MarkDialogs << caption;
+        return MarkDialog && MarkDialog(values);
+    }
     bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
                                TCodepage &target) override
     {
@@ -138,6 +144,9 @@ public:
     // What the go-to dialog was shown with, and its answer; none cancels.
     QList<TGotoRequest> GotoRequests;
     std::optional<std::pair<TGotoKind, qsizetype>> GotoAnswer;
+    // The captions the mark dialog was shown with, and what stands in for it; unset cancels.
+    QStringList MarkDialogs;
+    std::function<bool(TMarkItem &)> MarkDialog;
     // Stands in for the encoding dialog; unset means the user cancels.
     std::function<bool(const QByteArray &, TCodepage, TCodepage &, TCodepage &)> EncodingDialog;
 };

@@ -1,3 +1,4 @@
+#include "services/DateTimeFormat.h"
 #include "services/TextTools.h"
 
 #include <QTest>
@@ -68,6 +69,46 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         QTEST(ConvertNumbers(text, from, to), "expected");
+    }
+
+    void dateTimeFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("expected");
+        const QDateTime afternoon(QDate(2026, 3, 7), QTime(15, 4, 5, 9));
+        const QDateTime midnight(QDate(2026, 3, 7), QTime(0, 0));
+        const QDateTime morning(QDate(2026, 3, 7), QTime(0, 30));
+        QTest::newRow("quoted text then an ISO date") << "'Date: 'yyyy-mm-dd" << "en_US" << afternoon << "Date: 2026-03-07";
+        QTest::newRow("double quotes, upper-case codes") << "\"at\" YYYY/MM/DD" << "ru_RU" << afternoon << "at 2026.03.07";
+        QTest::newRow("unterminated quote runs to the end") << "d 'm y" << "en_US" << afternoon << "7 m y";
+        QTest::newRow("date separator, two-digit year") << "dd/mm/yy" << "en_US" << afternoon << "07/03/26";
+        QTest::newRow("date separator, Russian") << "d/m/yy" << "ru_RU" << afternoon << "7.3.26";
+        QTest::newRow("long names") << "dddd d mmmm yyyy" << "en_US" << afternoon << "Saturday 7 March 2026";
+        QTest::newRow("month after a day, Russian") << "dddd d mmmm yyyy" << "ru_RU" << afternoon << "суббота 7 марта 2026";
+        QTest::newRow("month alone, Russian") << "mmmm yyyy" << "ru_RU" << afternoon << "март 2026";
+        QTest::newRow("aaaa is the weekday") << "aaaa" << "ru_RU" << afternoon << "суббота";
+        QTest::newRow("m after h is minutes") << "hh:mm:ss.zzz" << "en_US" << afternoon << "15:04:05.009";
+        QTest::newRow("m after h across text") << "h' h 'm" << "en_US" << afternoon << "15 h 4";
+        QTest::newRow("n is minutes, m alone a month") << "n m" << "en_US" << afternoon << "4 3";
+        QTest::newRow("12-hour clock, case as written") << "h:nn am/pm" << "en_US" << afternoon << "3:04 pm";
+        QTest::newRow("12-hour clock upper case") << "hh:nn AM/PM" << "ru_RU" << afternoon << "03:04 PM";
+        QTest::newRow("midnight half past on 12 hours") << "h:nn A/p" << "en_US" << morning << "12:30 A";
+        QTest::newRow("24 hours without am/pm") << "h:nn" << "en_US" << morning << "0:30";
+        QTest::newRow("short date and long time") << "c" << "ru_RU" << afternoon << "07.03.2026 15:04:05";
+        QTest::newRow("empty format acts as c") << "" << "ru_RU" << afternoon << "07.03.2026 15:04:05";
+        QTest::newRow("midnight leaves the time out") << "c" << "ru_RU" << midnight << "07.03.2026";
+        QTest::newRow("short date, US") << "ddddd" << "en_US" << midnight << "3/7/26";
+        QTest::newRow("era") << "g yyyy" << "en_US" << afternoon << "AD 2026";
+        QTest::newRow("other letters are copied") << "xqd" << "en_US" << afternoon << "xq7";
+    }
+    void dateTimeFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, when);
+        QTEST(FormatDateTime(format, when, QLocale(locale)), "expected");
     }
 
     void canConvert_data()
