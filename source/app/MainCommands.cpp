@@ -101,6 +101,7 @@ void TfrmMain::createCommands()
     bindWindowCommands();
     bindOtherCommands();
     bindProjectCommands();
+    bindCustomizeCommands();
 }
 
 void TfrmMain::bindFileCommands()

@@ -172,6 +172,8 @@ private:
     void bindViewCommands();
     void bindWindowCommands();
     void bindOtherCommands();
+    // MainCustomize.cpp
+    void bindCustomizeCommands();
     // MainProject.cpp
     void createProject();
     void bindProjectCommands();

@@ -1,6 +1,8 @@
 #include "app/OptionsPages.h"
 
+#include "app/OptionsPageServices.h"
 #include "platform/Tr.h"
+#include "settings/OptionsAutocorrectForm.h"
 #include "settings/uOptions.h"
 
 #include <QButtonGroup>
@@ -14,7 +16,9 @@ namespace Korvex {
 QList<TOptionsPageEntry> OptionsPageEntries()
 {
     return {
+        {0, "General", [](QWidget *parent) { return CreateGeneralOptionsPage(parent); }},
         {4, "Run", [](QWidget *parent) { return new TfrmOptionsRun(parent); }},
+        {6, "Autocorrect", [](QWidget *parent) { return new TfrmOptionsAutocorrect(parent); }},
     };
 }
 

@@ -172,6 +172,7 @@ private:
     void setupBracketIndicators();
     void restrictNotifications();
     void ensureCharacterIndex() const;
+    bool autoCorrectWordEnd(QKeyEvent *event);
 
     bool FLargeFile = false;
     bool FReadMode = false;
