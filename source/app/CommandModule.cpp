@@ -12,6 +12,7 @@
 #include "app/EncodingDialog.h"
 #include "app/QNTextFileDialog.h"
 #include "app/Translation.h"
+#include "documents/EditorControl.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
@@ -25,6 +26,7 @@
 #include "settings/AutoCorrect.h"
 #include "settings/FavoriteFolders.h"
 #include "settings/uOptions.h"
+#include "tools/ParameterMacros.h"
 
 #include <QAbstractButton>
 #include <QKeySequence>
@@ -123,7 +125,22 @@ TdmCom::TdmCom(QObject *parent)
         menuList(kind)->OnClear = [this, kind] { FLists->Clear(THistoryLists::TKind(kind)); };
     FFileTypes = new TFileTypeModule(this);
     createMacroMenus();
-    new TFindInFiles(this);
+    auto *findInFiles = new TFindInFiles(this);
+    findInFiles->History = FMru.get();
+    // A folder may be given as a macro ("<@filepath>"): the active document's.
+    findInFiles->ExpandFolder = [](const QString &folder) {
+        TMacroContext context;
+        if (ActiveEditor) {
+            context.HasDocument = true;
+            context.FileName = ActiveEditor->GetFileName();
+            if (const auto *se = qobject_cast<TEditorControl *>(ActiveEditor->GetEditControl())) {
+                context.Line = se->CaretLine();
+                context.Column = se->CaretColumn();
+            }
+        }
+        const QString expanded = ExpandMacros(folder, context);
+        return expanded.isEmpty() ? expanded : QDir::cleanPath(expanded);
+    };
 }
 
 TdmCom::~TdmCom()

@@ -18,6 +18,11 @@ ObjectValue ObjectValue::Float(double v)
     return r;
 }
 
+ObjectValue ObjectValue::Bool(bool v)
+{
+    return Ident(v ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
 ObjectValue ObjectValue::Ident(const QString &v)
 {
     ObjectValue r;

@@ -30,7 +30,7 @@ struct ObjectValue {
     static ObjectValue Float(double v);
     static ObjectValue Ident(const QString &v);
     static ObjectValue Str(const QString &v);
-    static ObjectValue Bool(bool v) { return Ident(v ? QStringLiteral("True") : QStringLiteral("False")); }
+    static ObjectValue Bool(bool v);
     static ObjectValue SetOf(const QStringList &v);
 
     bool operator==(const ObjectValue &other) const;
