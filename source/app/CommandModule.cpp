@@ -24,6 +24,7 @@
 #include "search/FindInFiles.h"
 #include "platform/Tr.h"
 #include "settings/AppXmlStorage.h"
+#include "settings/AutoCorrect.h"
 #include "settings/FavoriteFolders.h"
 #include "settings/uOptions.h"
 #include "tools/ParameterMacros.h"
@@ -76,11 +77,28 @@ TdmCom::TdmCom(QObject *parent)
     : QObject(parent)
     , FXml(std::make_unique<Korvex::TAppXmlStorage>(QStringLiteral("Configuration")))
     , FMru(std::make_unique<Korvex::TAppXmlStorage>(QStringLiteral("MRU")))
+    , FAutoCorrect(std::make_unique<Korvex::TAutoCorrect>())
 {
     setObjectName(QStringLiteral("dmCom"));
     dmCom = this;
     Spell = new Korvex::TSpellService(QByteArrayLiteral("libaspell.so.15"), this);
     Korvex::SpellService = Spell;
+    Korvex::AutoCorrect = FAutoCorrect.get();
+    if (Korvex::Options) {
+        using Korvex::TOptions;
+        connect(Korvex::Options, &TOptions::AutocorrectEnableChanged, this, [this](bool on) {
+            FAutoCorrect->SetEnabled(on);
+            if (on)
+                LoadAutocorrect();
+        });
+        connect(Korvex::Options, &TOptions::AutocorrectIgnoreCaseChanged, this,
+                [this](bool on) { FAutoCorrect->SetIgnoreCase(on); });
+        connect(Korvex::Options, &TOptions::AutocorrectMaintainCaseChanged, this,
+                [this](bool on) { FAutoCorrect->SetMaintainCase(on); });
+        FAutoCorrect->SetEnabled(Korvex::Options->Autocorrect.Enable());
+        FAutoCorrect->SetIgnoreCase(Korvex::Options->Autocorrect.IgnoreCase());
+        FAutoCorrect->SetMaintainCase(Korvex::Options->Autocorrect.MaintainCase());
+    }
     FSync = new Korvex::TSynchronize(Korvex::InstanceRuntimeFolder(Korvex::Folders::PerUserDataFolder()), this);
     FSync->ReloadLists = [this] { ReloadLists(); };
     FSync->SaveFavoriteFoldersForSync = [this] {
@@ -139,6 +157,20 @@ TdmCom::~TdmCom()
     if (Korvex::SpellService == Spell)
         Korvex::SpellService = nullptr;
     Spell->Release();
+    if (Korvex::AutoCorrect == FAutoCorrect.get())
+        Korvex::AutoCorrect = nullptr;
+}
+
+void TdmCom::LoadAutocorrect()
+{
+    if (Korvex::Options)
+        FAutoCorrect->SetEnabled(Korvex::Options->Autocorrect.Enable());
+    FAutoCorrect->Load(Korvex::TAutoCorrect::DefaultFileName());
+}
+
+Korvex::WriteResult TdmCom::SaveAutocorrect()
+{
+    return FAutoCorrect->Save(Korvex::TAutoCorrect::DefaultFileName());
 }
 
 void TdmCom::createMacroMenus()
@@ -277,7 +309,15 @@ void TdmCom::setEncodingChoices(TQNTextFileDialog *dialog)
 
 bool TdmCom::EditEncodings(TQNTextFileDialog *dialog)
 {
-    TdlgEditEncodings edit(dialog, Korvex::CodepageList(), Korvex::MainOptions::CodepageUserList());
+    if (!EditEncodings(static_cast<QWidget *>(dialog)))
+        return false;
+    dialog->SetEncodings(FEncodingChoices);
+    return true;
+}
+
+bool TdmCom::EditEncodings(QWidget *parent)
+{
+    TdlgEditEncodings edit(parent, Korvex::CodepageList(), Korvex::MainOptions::CodepageUserList());
     if (edit.exec() != QDialog::Accepted)
         return false;
     if (Korvex::Options) {
@@ -285,7 +325,6 @@ bool TdmCom::EditEncodings(TQNTextFileDialog *dialog)
         Korvex::Options->Codepage.UserListStored = true;
     }
     BuildEncodingChoices();
-    dialog->SetEncodings(FEncodingChoices);
     return true;
 }
 

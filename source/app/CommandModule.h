@@ -25,8 +25,10 @@ class TQNTextFileDialog;
 
 namespace Korvex {
 class TAppXmlStorage;
+class TAutoCorrect;
 class TSpellService;
 class TSynchronize;
+struct WriteResult;
 } // namespace Korvex
 
 // The components and services that several windows share: untitled numbers, the
@@ -72,6 +74,8 @@ public:
     // "Select Encodings" from a file dialog's "Edit...": on OK the user's list and
     // the choices are rebuilt and handed to the dialog.
     bool EditEncodings(TQNTextFileDialog *dialog);
+    // The same from any window: the user's list and the choices are rebuilt on OK.
+    bool EditEncodings(QWidget *parent);
 
     // The settings storage (options.xml) and the combo-box histories (mru.xml).
     Korvex::TAppXmlStorage *asXML() const { return FXml.get(); }
@@ -84,6 +88,14 @@ public:
     // the primary as "Main", further ones as the list "Secondary".
     void LoadShortcuts(TCommandList *commands);
     void SaveShortcuts(TCommandList *commands);
+
+    // The autocorrect list of every document; its switches follow the
+    // Autocorrect settings, and switching it on reads "autocorrect.cfg".
+    Korvex::TAutoCorrect *AutoCorrectList() const { return FAutoCorrect.get(); }
+    // The list := the data folder's "autocorrect.cfg" when it exists.
+    void LoadAutocorrect();
+    // Writes the list, as it is, to the data folder's "autocorrect.cfg".
+    Korvex::WriteResult SaveAutocorrect();
 
     // File types (FT), highlighters (HL) and theme (TH).
     TFileTypeModule *FileTypes() const { return FFileTypes; }
@@ -134,6 +146,7 @@ private:
 
     std::unique_ptr<Korvex::TAppXmlStorage> FXml;
     std::unique_ptr<Korvex::TAppXmlStorage> FMru;
+    std::unique_ptr<Korvex::TAutoCorrect> FAutoCorrect;
     Korvex::TSynchronize *FSync = nullptr;
     THistoryLists *FLists = nullptr;
     TFileTypeModule *FFileTypes = nullptr;

@@ -142,6 +142,8 @@ const TCommandDef Commands[] = {
     {"acVisibleOutput", "Visible", "Console Output", "Show or hide the Console Output panel", "", A, true},
     {"acVisibleProject", "Visible", "Project", "Show or hide the Project panel", "", A, true, "view-list-tree"},
     {"acVisibleStatusBar", "Visible", "Status Bar", "Show or hide the status bar", "", A, true},
+    {"acCustomize", "View", "&Customize...", "Choose toolbars, shortcuts, icon size and hints", "", A, false,
+     "configure-toolbars"},
     {"acViewThemesMenu", "View", "Themes", "", "", A},
     {"acViewDefTheme", "View", "&Default", "Use the built-in colours and font", "", A},
     {"acViewAsText", "View", "View As &Text", "Show the text editor", "Ctrl+T", D, false, "text-x-generic"},
@@ -224,6 +226,7 @@ const TCommandDef Commands[] = {
      "help-contents"},
     {"acHelpChangeLog", "Help", "Change Log...", "Show what changed in each version", "", A, false,
      "text-x-generic"},
+    {"acHelpAbout", "Help", "&About...", "Show the program's version and credits", "", A, false, "help-about"},
 
     // Browse
     {"acBrowseMenu", "Browse", "Browse", "", "", A},

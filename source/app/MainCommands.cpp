@@ -102,6 +102,7 @@ void TfrmMain::createCommands()
     bindOtherCommands();
     bindSpellCommands();
     bindProjectCommands();
+    bindCustomizeCommands();
 }
 
 void TfrmMain::bindFileCommands()

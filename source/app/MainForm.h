@@ -176,6 +176,8 @@ private:
     // MainSpelling.cpp
     void bindSpellCommands();
     void applySpellOptions();
+    // MainCustomize.cpp
+    void bindCustomizeCommands();
     // MainProject.cpp
     void createProject();
     void bindProjectCommands();

@@ -129,7 +129,7 @@ void TfrmMain::createMenus()
     popToolbar = commandMenu(view, "acViewToolbarMenu");
     add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleService",
                      "acVisibleBrowse", nullptr, "acVisibleSearch", "acVisibleOutput", "acVisibleProject", nullptr,
-                     "acVisibleStatusBar"});
+                     "acVisibleStatusBar", nullptr, "acCustomize"});
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
     add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewIncFont", "acViewDecFont",
@@ -156,7 +156,7 @@ void TfrmMain::createMenus()
     separator(FWindowMenu);
     connect(FWindowMenu, &QMenu::aboutToShow, this, [this] { fillWindowList(FWindowMenu, 0); });
 
-    add(commandMenu(nullptr, "acHelpMenu"), {"acHelpFileType", nullptr, "acHelpChangeLog"});
+    add(commandMenu(nullptr, "acHelpMenu"), {"acHelpFileType", nullptr, "acHelpChangeLog", nullptr, "acHelpAbout"});
 
     popTab = new QMenu(this);
     popTab->setObjectName(QStringLiteral("popTab"));

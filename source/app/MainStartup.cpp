@@ -159,6 +159,8 @@ void TfrmMain::deferredStartup()
         move.OptionsStorage = FCom->asXML();
         move.MruStorage = FCom->asMRU();
         move.SaveFileTypes = [this] { FCom->FileTypes()->SaveFileTypes(); };
+        move.LoadAutocorrect = [this] { FCom->LoadAutocorrect(); };
+        move.SaveAutocorrect = [this] { FCom->SaveAutocorrect(); };
         MoveDataFolderToPerUser(move);
     }
     applySpellOptions();

@@ -1,9 +1,11 @@
 #include "app/OptionsPages.h"
 
 #include "app/CommandModule.h"
+#include "app/OptionsPageServices.h"
 #include "platform/Tr.h"
 #include "services/OptionsSpellCheckForm.h"
 #include "services/SpellService.h"
+#include "settings/OptionsAutocorrectForm.h"
 #include "settings/uOptions.h"
 
 #include <QButtonGroup>
@@ -28,8 +30,10 @@ TfrmOptions *NewSpellCheckPage(QWidget *parent)
 QList<TOptionsPageEntry> OptionsPageEntries()
 {
     return {
+        {0, "General", [](QWidget *parent) { return CreateGeneralOptionsPage(parent); }},
         {4, "Run", [](QWidget *parent) { return new TfrmOptionsRun(parent); }},
         {5, "Spell Check", [](QWidget *parent) { return NewSpellCheckPage(parent); }},
+        {6, "Autocorrect", [](QWidget *parent) { return new TfrmOptionsAutocorrect(parent); }},
     };
 }
 

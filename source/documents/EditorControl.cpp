@@ -2,6 +2,7 @@
 
 #include "filetypes/FileTypeModule.h"
 #include "filetypes/QNEditorHighlighting.h"
+#include "settings/AutoCorrect.h"
 #include <Qsci/qscilexer.h>
 
 #include <QAccessibleWidget>
@@ -834,9 +835,64 @@ void TEditorControl::keyPressEvent(QKeyEvent *event)
         }
     }
     const bool overwrite = overwriteMode();
-    QsciScintilla::keyPressEvent(event);
+    if (!autoCorrectWordEnd(event))
+        QsciScintilla::keyPressEvent(event);
     if (overwriteMode() != overwrite)
         emit overwriteModeToggled();
+}
+
+namespace {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark();
+}
+
+} // namespace
+
+// A key that ends a word (a blank, a punctuation mark, Enter, Tab) first replaces
+// the word before the caret by its autocorrect entry; the replacement and the
+// key's own character are one undo step. True when the key was handled so.
+bool TEditorControl::autoCorrectWordEnd(QKeyEvent *event)
+{
+    const Korvex::TAutoCorrect *list = Korvex::AutoCorrect;
+    if (!list || !list->Enabled() || FReadMode || FPreview || isReadOnly())
+        return false;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString typed = event->text();
+    if (typed.size() != 1 || isWordChar(typed.at(0)))
+        return false;
+    const QChar end = typed.at(0);
+    if (end.category() == QChar::Other_Control && end != QLatin1Char('\r') && end != QLatin1Char('\t'))
+        return false;
+    const qsizetype caret = CaretPosition();
+    if (SelectionStartPosition() != caret || SelectionEndPosition() != caret)
+        return false;
+    // Words are short: a look at the last bytes of the line is enough, also on a huge line.
+    qsizetype from = qMax(LineStartPosition(caret), caret - 256);
+    QByteArrayView before = RangeView(from, caret);
+    while (!before.isEmpty() && (uchar(before.front()) & 0xC0) == 0x80) {
+        before = before.sliced(1);
+        ++from;
+    }
+    const QString text = QString::fromUtf8(before);
+    qsizetype start = text.size();
+    while (start > 0 && isWordChar(text.at(start - 1)))
+        --start;
+    if (start == text.size())
+        return false;
+    const QString replacement = list->Correct(text.mid(start));
+    if (replacement.isNull())
+        return false;
+    const qsizetype wordStart = from + text.left(start).toUtf8().size();
+    const QByteArray bytes = replacement.toUtf8();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    ReplaceRange(wordStart, caret, bytes);
+    SetCaretPosition(wordStart + bytes.size());
+    QsciScintilla::keyPressEvent(event);
+    SendScintilla(SCI_ENDUNDOACTION);
+    return true;
 }
 
 void TEditorControl::keyReleaseEvent(QKeyEvent *event)

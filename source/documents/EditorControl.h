@@ -200,6 +200,7 @@ private:
     void setupSpellIndicator();
     void restrictNotifications();
     void ensureCharacterIndex() const;
+    bool autoCorrectWordEnd(QKeyEvent *event);
 
     bool FLargeFile = false;
     bool FReadMode = false;

@@ -22,4 +22,10 @@ QByteArray TMailLink::ForBody(const QString &body)
     return QByteArrayLiteral("mailto:?body=") + QUrl::toPercentEncoding(text);
 }
 
+QByteArray TMailLink::ForSubject(const QString &address, const QString &subject)
+{
+    return QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address.trimmed(), "@")
+        + QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(subject);
+}
+
 } // namespace Korvex

@@ -16,6 +16,9 @@ public:
     // "mailto:?body=" and the text in UTF-8, every byte outside the unreserved
     // set percent-encoded; every line break becomes %0D%0A.
     static QByteArray ForBody(const QString &body);
+    // "mailto:" the address (kept as given, with "@"), "?subject=" and the subject;
+    // every other byte of either outside the unreserved set percent-encoded.
+    static QByteArray ForSubject(const QString &address, const QString &subject);
 };
 
 } // namespace Korvex

@@ -704,7 +704,9 @@ private slots:
         QVERIFY(!QFile::exists(file));
 
         answerNext<Korvex::TdlgOptions>([](Korvex::TdlgOptions *dialog) {
-            auto *page = dialog->findChild<Korvex::TfrmOptionsRun *>();
+            Korvex::TfrmOptionsRun *page = nullptr;
+            for (int row = 0; row < dialog->PageCount() && !page; ++row)
+                page = qobject_cast<Korvex::TfrmOptionsRun *>(dialog->Page(row));
             QVERIFY(page);
             page->rbRunSave[1]->click();
             dialog->accept();

@@ -139,6 +139,29 @@ private slots:
         QFETCH(QString, body);
         QTEST(TMailLink::ForBody(body), "url");
     }
+
+    // The About box's mail link: the subject is one query value, however it reads.
+    void mailSubject_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QByteArray>("url");
+        QTest::newRow("blanks") << "me@example.org" << "Korvex version 0.1.0"
+                                << QByteArray("mailto:me@example.org?subject=Korvex%20version%200.1.0");
+        QTest::newRow("query characters") << "me@example.org" << "a&b=c?d#e"
+                                          << QByteArray("mailto:me@example.org?subject=a%26b%3Dc%3Fd%23e");
+        QTest::newRow("translated version word") << "me@example.org" << "Korvex версия"
+                                                 << QByteArray("mailto:me@example.org?subject=Korvex%20%D0%B2%D0%B5%D1%80%D1%81%D0%B8%D1%8F");
+        QTest::newRow("address cannot add a query") << "me@example.org?cc=x" << "s"
+                                                    << QByteArray("mailto:me@example.org%3Fcc%3Dx?subject=s");
+    }
+
+    void mailSubject()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, subject);
+        QTEST(TMailLink::ForSubject(address, subject), "url");
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_DocumentText)

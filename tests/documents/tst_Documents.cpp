@@ -10,6 +10,7 @@
 #include "search/GotoDialog.h"
 #include "encodings/TextFile.h"
 #include "platform/Folders.h"
+#include "settings/AutoCorrect.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -33,6 +34,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -1227,6 +1230,61 @@ private slots:
             se.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(editAt), long(deleted));
         se.SetCaretPosition(then);
         QCOMPARE(QString("%1 : %2").arg(se.CaretLine()).arg(se.CaretColumn()), status);
+    }
+
+    // Ending a word replaces it by its autocorrect entry; the replacement and the
+    // key that ended the word are one undo step.
+    void autocorrectOnWordEnd_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "|" marks the caret
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("undone");
+        QTest::newRow("blank ends the word") << QByteArray("|") << "teh " << true << QByteArray("the ")
+                                             << QByteArray("teh");
+        QTest::newRow("punctuation ends it") << QByteArray("x |") << "teh," << true << QByteArray("x the,")
+                                             << QByteArray("x teh");
+        QTest::newRow("Enter ends it") << QByteArray("|") << "teh\r" << true << QByteArray("the\n")
+                                       << QByteArray("teh");
+        QTest::newRow("capital kept, Cyrillic before") << QByteArray("\xD0\xB6 |") << "Teh " << true
+                                                       << QByteArray("\xD0\xB6 The ") << QByteArray("\xD0\xB6 Teh");
+        QTest::newRow("Cyrillic word") << QByteArray("|") << "\u043e\u043a." << true
+                                       << QByteArray("\xD0\xBE\xD0\xBA\xD0\xBD\xD0\xBE.")
+                                       << QByteArray("\xD0\xBE\xD0\xBA");
+        QTest::newRow("part of a longer word") << QByteArray("x|") << "steh " << true << QByteArray("xsteh ")
+                                               << QByteArray("x");
+        QTest::newRow("not ended yet") << QByteArray("x|") << "teh" << true << QByteArray("xteh")
+                                       << QByteArray("x");
+        QTest::newRow("switched off") << QByteArray("x|") << "teh " << false << QByteArray("xteh ")
+                                      << QByteArray("x");
+    }
+    void autocorrectOnWordEnd()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        Korvex::TAutoCorrect list;
+        list.SetEntries({"teh=the", QString::fromUtf8("\xD0\xBE\xD0\xBA=\xD0\xBE\xD0\xBA\xD0\xBD\xD0\xBE")});
+        list.SetEnabled(enabled);
+        list.SetIgnoreCase(true);
+        list.SetMaintainCase(true);
+        Korvex::AutoCorrect = &list;
+        const auto restore = qScopeGuard([] { Korvex::AutoCorrect = nullptr; });
+        TEditorControl se;
+        se.setEolMode(QsciScintilla::EolUnix);
+        const qsizetype caret = before.indexOf('|');
+        se.LoadUtf8(QByteArray(before).remove(caret, 1), false);
+        se.SetCaretPosition(caret);
+        // Typed as a keyboard delivers them: a key code for ASCII, the text for every key.
+        for (const QChar c : typed) {
+            const int code = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.unicode() < 0x80 ? c.toUpper().unicode() : 0;
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&se, &press);
+        }
+        QTEST(se.Utf8View().toByteArray(), "after");
+        se.undo();
+        QTEST(se.Utf8View().toByteArray(), "undone");
     }
 
     // Lines, columns and offsets count characters, a CR LF two, an invalid byte
