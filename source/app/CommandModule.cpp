@@ -12,6 +12,7 @@
 #include "app/EncodingDialog.h"
 #include "app/QNTextFileDialog.h"
 #include "app/Translation.h"
+#include "documents/DocumentOptions.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
@@ -20,6 +21,7 @@
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 #include "search/FindInFiles.h"
+#include "services/DataFiles.h"
 #include "platform/Tr.h"
 #include "settings/AppXmlStorage.h"
 #include "settings/FavoriteFolders.h"
@@ -469,4 +471,13 @@ void TdmCom::PopupButtonMenu(QWidget *control)
             menu = tool->menu();
     if (menu)
         menu->popup(button->mapToGlobal(QPoint(button->width(), -1)));
+}
+
+void TdmCom::LoadHtmlTemplates()
+{
+    const QString path = Korvex::FindDataFile(QStringLiteral("html.lib"));
+    if (path.isEmpty())
+        acHTML.Clear(); // the HTML commands then change nothing
+    else
+        acHTML.LoadFromFile(path, Korvex::DocumentOptions::LegacyCodepage());
 }

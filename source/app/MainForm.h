@@ -168,6 +168,8 @@ private:
     void bindViewCommands();
     void bindWindowCommands();
     void bindOtherCommands();
+    // Service > Code Templates: the template editor on the active file type's library.
+    void editCodeTemplates();
     // MainProject.cpp
     void createProject();
     void bindProjectCommands();
@@ -187,7 +189,8 @@ private:
     QMenu *toolbarMenu(QToolBar *bar, const QString &name);
     void fillWindowList(QMenu *menu, int firstDynamic);
     void fillRecentMenu(QMenu *menu, TRecentList *list, int firstDynamic, bool project);
-    void fillTemplates(QMenu *menu, const QString &folder, QAction *before);
+    // Lists the template folders merged: the user's copies shadow the shipped files.
+    void fillTemplates(QMenu *menu, const QStringList &folders);
     void fastSearchEdited(const QString &text);
     void setFastSearchNotFound(bool notFound);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/QNAutoComplete.h"
+
 #include <QWidget>
 
 class QMenu;
@@ -26,6 +28,8 @@ public:
     // cost memory for nothing.
     QWidget *WB = nullptr;
     QMenu *popEditor = nullptr;
+    // The code templates of the document's file type (Ctrl+J).
+    Korvex::TQNAutoComplete AC;
     TEditor *Editor = nullptr;
     // Watches the document's file for other programs' changes; none while
     // watching is switched off.
