@@ -136,6 +136,7 @@ private slots:
         newDocuments(1);
         control()->setText("a word");
         control()->setSelection(0, 2, 0, 6);
+        QVERIFY(enabled("acHTMLFontBold"));
         FWindow->Command("acHTMLFontBold")->trigger();
         QCOMPARE(control()->text(), QStringLiteral("a <b>word</b>"));
         FWindow->Command("acHTMLBreak")->trigger();
