@@ -134,6 +134,7 @@ void TfrmMain::createMenus()
     FHighlightMenu = commandMenu(view, "acViewHighlightersMenu");
     add(FHighlightMenu, {"acViewDefHighlighter", nullptr});
     FLanguageMenu = commandMenu(view, "acViewLangMenu");
+    add(view, {nullptr, "acViewOptions"});
 
     QMenu *html = commandMenu(nullptr, "acHTMLMenu");
     add(html, {"acHTMLHeader", nullptr, "acHTMLBeginTag", "acHTMLEndTag"});
