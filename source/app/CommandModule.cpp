@@ -13,6 +13,7 @@
 #include "app/EncodingDialog.h"
 #include "app/QNTextFileDialog.h"
 #include "app/Translation.h"
+#include "documents/DocumentOptions.h"
 #include "documents/EditorControl.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
@@ -22,6 +23,7 @@
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 #include "search/FindInFiles.h"
+#include "services/DataFiles.h"
 #include "platform/Tr.h"
 #include "settings/AppXmlStorage.h"
 #include "settings/AutoCorrect.h"
@@ -551,4 +553,13 @@ void TdmCom::PopupButtonMenu(QWidget *control)
             menu = tool->menu();
     if (menu)
         menu->popup(button->mapToGlobal(QPoint(button->width(), -1)));
+}
+
+void TdmCom::LoadHtmlTemplates()
+{
+    const QString path = Korvex::FindDataFile(QStringLiteral("html.lib"));
+    if (path.isEmpty())
+        acHTML.Clear(); // the HTML commands then change nothing
+    else
+        acHTML.LoadFromFile(path, Korvex::DocumentOptions::LegacyCodepage());
 }

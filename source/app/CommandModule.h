@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UntitledNumbers.h"
+#include "services/QNAutoComplete.h"
 
 #include <QList>
 #include <QObject>
@@ -106,6 +107,10 @@ public:
     static void PopupButtonMenu(QWidget *control);
 
     // Macro and insert menus for dialogs; each item's hint (statusTip) is its text.
+    // The templates of the HTML commands, from html.lib (the user's copy first).
+    Korvex::TQNAutoComplete acHTML;
+    void LoadHtmlTemplates();
+
     QMenu *popParams = nullptr;
     QMenu *popOutput = nullptr;
     QMenu *popDirs = nullptr;

@@ -14,9 +14,12 @@
 #include "documents/EditorForm.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/TextFile.h"
+#include "documents/DocumentOptions.h"
 #include "filetypes/FileTypeModule.h"
+#include "filetypes/QNEditorHighlighting.h"
 #include "platform/Folders.h"
 #include "search/FindInFiles.h"
+#include "services/EditAutocompleteDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +33,7 @@
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -268,6 +272,19 @@ void TfrmMain::bindEditCommands()
                 ActiveEditor->SetLineBreak(lb);
         });
     }
+
+    // Each HTML tag command inserts the template named like the command, less "acHTML".
+    for (const TCommandDef &def : MainCommands()) {
+        const QString name = QString::fromLatin1(def.Name);
+        if (!name.startsWith(QLatin1String("acHTML")) || name.contains(QLatin1String("Menu"))
+            || name == QLatin1String("acHTMLColor"))
+            continue;
+        c->SetExecute(name, [this, name](QAction *) {
+            if (ActiveEditor && ActiveEditCommands)
+                ActiveEditCommands->ExpandNamed(FCom->acHTML, name.mid(6));
+        });
+    }
+    c->SetExecute("acServiceEditTemplates", [this](QAction *) { editCodeTemplates(); });
 
     c->SetExecute("acHTMLColor", [this](QAction *) {
         QsciScintilla *control = activeControl();
@@ -653,4 +670,36 @@ bool TfrmMain::keyFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+void TfrmMain::editCodeTemplates()
+{
+    TFileTypeItem *type = FileTypeModule ? FileTypeModule->FT.Current() : nullptr;
+    if (!type)
+        return;
+    // A type without a library gets one named after it, kept once the editor is confirmed.
+    QString library = type->Autocomplete;
+    const bool newLibrary = library.isEmpty();
+    if (newLibrary) {
+        library = type->Name.toLower();
+        library.replace(QRegularExpression(QStringLiteral("[^\\w.+-]+")), QStringLiteral("_"));
+        library += QStringLiteral(".dci");
+    }
+    TdlgEditAutocomplete dialog(library, Korvex::DocumentOptions::LegacyCodepage(), this);
+    const QString highlighter = type->Highlighter;
+    dialog.OnPrepareEditor = [highlighter](QsciScintilla *editor) {
+        if (!FileTypeModule)
+            return;
+        FileTypeModule->ApplyTheme(editor);
+        SetEditorHighlighter(editor, FileTypeModule->HL.FindByName(highlighter));
+    };
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (newLibrary) {
+        type->Autocomplete = library;
+        if (const Korvex::WriteResult saved = FileTypeModule->SaveFileTypes(); !saved)
+            ShowNotification(saved.error);
+    }
+    if (ActiveEditor)
+        ActiveEditor->ApplyFileType();
 }

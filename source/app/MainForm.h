@@ -178,6 +178,8 @@ private:
     void applySpellOptions();
     // MainCustomize.cpp
     void bindCustomizeCommands();
+    // Service > Code Templates: the template editor on the active file type's library.
+    void editCodeTemplates();
     // MainProject.cpp
     void createProject();
     void bindProjectCommands();
@@ -197,7 +199,8 @@ private:
     QMenu *toolbarMenu(QToolBar *bar, const QString &name);
     void fillWindowList(QMenu *menu, int firstDynamic);
     void fillRecentMenu(QMenu *menu, TRecentList *list, int firstDynamic, bool project);
-    void fillTemplates(QMenu *menu, const QString &folder, QAction *before);
+    // Lists the template folders merged: the user's copies shadow the shipped files.
+    void fillTemplates(QMenu *menu, const QStringList &folders);
     void fastSearchEdited(const QString &text);
     void setFastSearchNotFound(bool notFound);
 

@@ -11,6 +11,7 @@
 #include "filetypes/FileTypeModule.h"
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
+#include "services/DataFiles.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -139,7 +140,21 @@ void TfrmMain::createMenus()
     FLanguageMenu = commandMenu(view, "acViewLangMenu");
     add(view, {nullptr, "acViewOptions"});
 
-    add(commandMenu(nullptr, "acHTMLMenu"), {"acHTMLColor"});
+    QMenu *html = commandMenu(nullptr, "acHTMLMenu");
+    add(html, {"acHTMLHeader", nullptr, "acHTMLBeginTag", "acHTMLEndTag"});
+    add(commandMenu(html, "acHTMLMetaMenu"),
+        {"acHTMLMetaCharset", "acHTMLMetaDescr", "acHTMLMetaKey", "acHTMLMetaLinkStyle"});
+    add(html, {nullptr, "acHTMLAnchor", "acHTMLImage", nullptr});
+    add(commandMenu(html, "acHTMLFontMenu"),
+        {"acHTMLFontBold", "acHTMLFontItalic", "acHTMLFontUnderline", "acHTMLFontStrike", nullptr, "acHTMLFontInc",
+         "acHTMLFontDec", nullptr, "acHTMLFontUpper", "acHTMLFontLower"});
+    add(commandMenu(html, "acHTMLParMenu"),
+        {"acHTMLPar", "acHTMLDiv", nullptr, "acHTMLDivWidth", "acHTMLDivLeft", "acHTMLDivRight", "acHTMLDivCenter"});
+    add(commandMenu(html, "acHTMLHeaderMenu"), {"acHTMLH1", "acHTMLH2", "acHTMLH3"});
+    add(commandMenu(html, "acHTMLListMenu"), {"acHTMLOrList", "acHTMLUnOrList", nullptr, "acHTMLListItem"});
+    add(commandMenu(html, "acHTMLTableMenu"), {"acHTMLTable", "acHTMLTableRow", "acHTMLTableData"});
+    add(html, {nullptr, "acHTMLComment", "acHTMLCode", "acHTMLCite", nullptr, "acHTMLHLine", "acHTMLJavaBlock",
+               "acHTMLBreak", "acHTMLSpace", nullptr, "acHTMLColor"});
 
     createProjectMenu();
 
@@ -147,7 +162,8 @@ void TfrmMain::createMenus()
     add(FFavMenu, {"acFavAdd", "acFavDel", "acFavClear"});
     separator(FFavMenu);
 
-    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceSpellCheck", "acServiceEncrypt", nullptr, "acServiceOpenFile"});
+    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceSpellCheck", "acServiceEncrypt", nullptr, "acServiceOpenFile",
+                                                 nullptr, "acServiceEditTemplates"});
 
     FWindowMenu = commandMenu(nullptr, "acWindowMenu");
     add(FWindowMenu, {"acWindowNew", "acWindowClose", "acWindowCloseAll", "acWindowsCloseAllOtherPages", nullptr,
@@ -241,7 +257,19 @@ void TfrmMain::createToolbars()
         toolbarMenu(tbEdit, QString::fromLatin1(name));
 
     tbHTML = makeBar("tbHTML", plain(Command("acHTMLMenu")->text()));
-    tbHTML->addAction(Command("acHTMLColor"));
+    tbHTML->addAction(Command("acHTMLHeader"));
+    tbHTML->addSeparator();
+    tbHTML->addAction(Command("acHTMLAnchor"));
+    tbHTML->addAction(Command("acHTMLImage"));
+    tbHTML->addSeparator();
+    toolbarMenu(tbHTML, "acHTMLFontMenu");
+    withMenu(tbHTML, Command("acHTMLPar"), findChild<QMenu *>(QStringLiteral("miHTMLParMenu")));
+    toolbarMenu(tbHTML, "acHTMLHeaderMenu");
+    toolbarMenu(tbHTML, "acHTMLListMenu");
+    withMenu(tbHTML, Command("acHTMLTable"), findChild<QMenu *>(QStringLiteral("miHTMLTableMenu")));
+    tbHTML->addSeparator();
+    for (const char *name : {"acHTMLComment", "acHTMLHLine", "acHTMLJavaBlock", "acHTMLColor"})
+        tbHTML->addAction(Command(QString::fromLatin1(name)));
 
     addToolBar(Qt::TopToolBarArea, tbStandart);
     addToolBar(Qt::TopToolBarArea, tbView);
@@ -407,31 +435,28 @@ void TfrmMain::RebuildTemplatesMenu()
         else
             actions[i]->deleteLater();
     }
-    const QString folder = Korvex::Folders::ProgramFolder() + QStringLiteral("Templares");
-    fillTemplates(FNewMenu, folder, nullptr);
+    fillTemplates(FNewMenu, Korvex::DataFolders(QStringLiteral("Templares")));
     FTemplatesAnchor->setVisible(FNewMenu->actions().last() != FTemplatesAnchor);
 }
 
-void TfrmMain::fillTemplates(QMenu *menu, const QString &folder, QAction *)
+void TfrmMain::fillTemplates(QMenu *menu, const QStringList &folders)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : entries) {
+    for (const Korvex::TDataFolderEntry &entry : Korvex::ListDataFolders(folders)) {
         // Each item goes to the top of the template part, so the listing ends up reversed.
         const QList<QAction *> actions = menu->actions();
         const int anchorIndex = menu == FNewMenu ? int(actions.indexOf(FTemplatesAnchor)) : -1;
         QAction *before = actions.value(anchorIndex + 1, nullptr);
-        QString caption = entry.fileName();
+        QString caption = entry.Name;
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-        if (entry.isDir()) {
+        if (entry.IsFolder) {
             auto *sub = new QMenu(caption, menu);
-            fillTemplates(sub, entry.absoluteFilePath(), nullptr);
+            fillTemplates(sub, entry.Paths);
             menu->insertMenu(before, sub);
             continue;
         }
+        const QString path = entry.Paths.first();
         auto *item = new QAction(caption, menu);
-        item->setStatusTip(entry.absoluteFilePath());
-        const QString path = entry.absoluteFilePath();
+        item->setStatusTip(path);
         connect(item, &QAction::triggered, this, [path] {
             if (EditorManager)
                 EditorManager->OpenFile(path, Korvex::SystemAnsiCodepage(), true);

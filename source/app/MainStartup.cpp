@@ -146,6 +146,7 @@ void TfrmMain::deferredStartup()
     FCom->LoadShortcuts(alMain);
     RebuildTemplatesMenu();
     RebuildHighlightersMenu();
+    FCom->LoadHtmlTemplates();
     BuildCodepageList();
     FCom->BuildEncodingChoices();
     if (ActiveEditor) {

@@ -20,6 +20,7 @@
 #include "platform/SystemCodepage.h"
 #include "platform/Tr.h"
 #include "settings/uOptions.h"
+#include "tools/ParameterMacros.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -503,6 +504,7 @@ void TEditor::ApplyFileType()
     // Applies the file type already selected; selecting here would start over.
     if (FileTypeModule && control() && !control()->IsLargeFile())
         FileTypeModule->ApplyCurrentFileType(control());
+    loadTemplateLibrary();
     RefreshStatusBar();
 }
 
@@ -541,6 +543,13 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
         return false;
     }
     const bool large = loaded.text.size() > LargeFileThreshold;
+    // A template's macros take this new document's values (untitled: no file name).
+    if (asTemplate && loaded.text.contains("<@")) {
+        TMacroContext context;
+        context.HasDocument = true;
+        context.Line = context.Column = 1;
+        loaded.text = ExpandMacros(QString::fromUtf8(loaded.text), context).toUtf8();
+    }
     control()->LoadUtf8(loaded.text, large);
     loaded.text = QByteArray(); // the control holds its own copy
     FBom = loaded.hadUtf8Bom;

@@ -28,6 +28,7 @@ struct THistoryMarkItem;
 struct TMarkItem;
 
 namespace Korvex {
+struct TCodeTemplate;
 class TSearchMatcher;
 class TSearchPattern;
 struct TMatchToken;
@@ -155,6 +156,11 @@ public:
     void ChooseEncoding() override;
     void Encrypt() override;
     void SpellCheck() override;
+    void ExpandNamed(const Korvex::TQNAutoComplete &expander, const QString &name) override;
+
+    // Ctrl+J: expands the template of the window's library named left of the
+    // caret, or opens the list of its templates when none has that name.
+    void ExpandTemplateAtCaret();
 
     // IEditorFileCommands (Save is shared with IEditor)
     void NewWindow() override;
@@ -291,6 +297,11 @@ private:
     // deleted since it was read or written here asks first.
     bool confirmOverwriteOutsideChange(const QString &fileName);
     void applyFileWatch();
+    // Loads the file type's code-template library into the window's expander.
+    void loadTemplateLibrary();
+    // Replaces [start, end) by a template's text around the bytes of the
+    // selection, with the caret at the marker; one undo step.
+    void insertTemplate(const Korvex::TCodeTemplate &tpl, qsizetype start, qsizetype end);
     void reloadFromDisk();
 
     QPointer<TfrmEditor> Form;

@@ -810,6 +810,10 @@ void TEditorControl::keyPressEvent(QKeyEvent *event)
         emit toggleCommentRequested();
         return;
     }
+    if (event->key() == Qt::Key_J && event->modifiers() == Qt::ControlModifier) {
+        emit expandTemplateRequested();
+        return;
+    }
     if (FReadMode && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         switch (event->key()) {
         case Qt::Key_Up:

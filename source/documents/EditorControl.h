@@ -180,6 +180,8 @@ signals:
     void overwriteModeToggled();
     // Ctrl+/ : toggle the comment marker of the selected lines.
     void toggleCommentRequested();
+    // Ctrl+J: expand the code template named left of the caret.
+    void expandTemplateRequested();
     // Ctrl and Alt pressed together (true) or one of them released (false).
     void linkKeysChanged(bool held);
     // The mouse moved over the text, or a button was pressed on it (viewport coordinates).

@@ -59,6 +59,10 @@ TfrmEditor::TfrmEditor(QWidget *parent)
         if (Editor)
             Editor->ToggleComment();
     });
+    connect(SE, &TEditorControl::expandTemplateRequested, this, [this] {
+        if (Editor)
+            Editor->ExpandTemplateAtCaret();
+    });
     connect(SE, &TEditorControl::linkKeysChanged, this, [this](bool held) {
         if (Editor)
             Editor->LinkKeysChanged(held);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marks/Marks.h"
+#include "services/QNAutoComplete.h"
 
 #include <QWidget>
 
@@ -28,6 +29,8 @@ public:
     // cost memory for nothing.
     QWidget *WB = nullptr;
     QMenu *popEditor = nullptr;
+    // The code templates of the document's file type (Ctrl+J).
+    Korvex::TQNAutoComplete AC;
     TEditor *Editor = nullptr;
     // Watches the document's file for other programs' changes; none while
     // watching is switched off.

@@ -19,6 +19,9 @@ class QsciScintilla;  // the editor control
 class TQNHighlighter; // a syntax highlighter of the file-type registry
 class TMarks;         // the typed marks of one document
 class TfrmEditor;     // the window that hosts one document
+namespace Korvex {
+class TQNAutoComplete; // a code-template library
+}
 
 // Windows code page number; 1200/1201 UTF-16 LE/BE, 65001 UTF-8, 65535 detect, 0 none.
 using TCodepage = int;
@@ -176,6 +179,9 @@ public:
     virtual void ChooseEncoding() = 0;
     virtual void Encrypt() = 0;
     virtual void SpellCheck() = 0;
+    // Inserts the named template of a library at the caret, around the
+    // selection; an unknown name changes nothing.
+    virtual void ExpandNamed(const Korvex::TQNAutoComplete &expander, const QString &name) = 0;
 };
 
 // File commands of one document.

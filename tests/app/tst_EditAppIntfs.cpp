@@ -90,6 +90,7 @@ public:
     void ChooseEncoding() override {}
     void Encrypt() override {}
     void SpellCheck() override {}
+    void ExpandNamed(const Korvex::TQNAutoComplete &, const QString &) override {}
     // IEditorFileCommands
     void NewWindow() override {}
     void OpenFiles() override {}

@@ -12,6 +12,7 @@
 #include "settings/uOptions.h"
 #include "MainWindowTestEnv.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
@@ -147,15 +148,26 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         Korvex::Folders::SetProgramFolder(program.path() + '/');
+        // The user's copies shadow the shipped templates of the same name and add their own.
+        QTemporaryDir data;
+        QDir(data.path()).mkpath("Templares/sub");
+        for (const char *name : {"Templares/b", "Templares/B2", "Templares/sub/y.txt"}) {
+            QFile f(data.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString oldData = Korvex::Folders::DataFolder();
+        Korvex::Folders::SetDataFolder(data.path());
+        const auto restore = qScopeGuard([&] { Korvex::Folders::SetDataFolder(oldData); });
         TfrmMain window;
         QMenu *newMenu = menuNamed(window, "miFileNewMenu");
         const QStringList texts = captions(newMenu);
-        QCOMPARE(texts, QStringList({"&New", "New &Window", "-", "sub", "c&&d.txt", "b", "a"}));
-        QAction *b = newMenu->actions().at(5);
-        QCOMPARE(b->statusTip(), program.filePath("Templares/b"));
+        QCOMPARE(texts, QStringList({"&New", "New &Window", "-", "sub", "c&&d.txt", "B2", "b", "a"}));
+        QAction *b = newMenu->actions().at(6);
+        QCOMPARE(b->statusTip(), data.filePath("Templares/b"));
+        QCOMPARE(newMenu->actions().at(7)->statusTip(), program.filePath("Templares/a"));
         QMenu *sub = newMenu->actions().at(3)->menu();
         QVERIFY(sub);
-        QCOMPARE(captions(sub), QStringList({"x.html"}));
+        QCOMPARE(captions(sub), QStringList({"y.txt", "x.html"}));
         // Rebuilding replaces the items instead of adding a second set.
         window.RebuildTemplatesMenu();
         QCOMPARE(captions(newMenu).size(), texts.size());

@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 #include "filetypes/QNHighlighter.h"
 #include "app/CommandModule.h"
+#include "app/CommandTable.h"
 #include "app/QNToolTipManager.h"
 #include "platform/Folders.h"
 #include "settings/AppXmlStorage.h"
@@ -109,6 +110,42 @@ private slots:
         FOptions.reset();
         ReleaseGlobalReferences();
         TPromptService::SetAnswerer({});
+    }
+
+    // Every HTML tag command finds its template in the shipped html.lib and wraps
+    // the selection in it.
+    void htmlCommandsUseTheShippedLibrary()
+    {
+        const QString oldProgram = Korvex::Folders::ProgramFolder();
+        Korvex::Folders::SetProgramFolder(QStringLiteral(KORVEX_SOURCE_DATA "/"));
+        const auto restore = qScopeGuard([&] { Korvex::Folders::SetProgramFolder(oldProgram); });
+        FWindow->Com()->LoadHtmlTemplates();
+        QStringList missing;
+        int commands = 0;
+        for (const TCommandDef &def : MainCommands()) {
+            const QString name = QString::fromLatin1(def.Name);
+            if (!name.startsWith("acHTML") || name.contains("Menu") || name == "acHTMLColor")
+                continue;
+            ++commands;
+            if (!FWindow->Com()->acHTML.Find(name.mid(6)))
+                missing << name;
+        }
+        QCOMPARE(commands, 39);
+        QCOMPARE(missing, QStringList());
+
+        newDocuments(1);
+        control()->setText("a word");
+        control()->setSelection(0, 2, 0, 6);
+        QVERIFY(enabled("acHTMLFontBold"));
+        FWindow->Command("acHTMLFontBold")->trigger();
+        QCOMPARE(control()->text(), QStringLiteral("a <b>word</b>"));
+        FWindow->Command("acHTMLBreak")->trigger();
+        QCOMPARE(control()->text(), QStringLiteral("a <b>word<br></b>"));
+        // Read mode: the commands are off, and a stray call changes nothing.
+        ActiveEditor->SetReadMode(true);
+        QVERIFY(!enabled("acHTMLFontBold"));
+        ActiveEditCommands->ExpandNamed(FWindow->Com()->acHTML, "FontBold");
+        QCOMPARE(control()->text(), QStringLiteral("a <b>word<br></b>"));
     }
 
     // The slower part of the start waits for the window's first paint; a file

@@ -1,0 +1,9 @@
+// Created <@date>
+
+#include <iostream>
+
+int main(int argc, char *argv[])
+{
+    std::cout << "Hello" << std::endl;
+    return 0;
+}

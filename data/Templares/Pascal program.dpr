@@ -1,0 +1,7 @@
+program Project;
+
+{ Created <@date> }
+
+begin
+  WriteLn('Hello');
+end.

@@ -1,0 +1,4 @@
+#!/bin/sh
+# Created <@date>
+set -eu
+
