@@ -15,6 +15,7 @@
 #include "filetypes/FileTypeModule.h"
 #include "platform/Folders.h"
 #include "search/FindInFiles.h"
+#include "settings/uOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +153,11 @@ void TfrmMain::bindFileCommands()
     c->SetExecute("acFileExit", [this](QAction *) { close(); });
     const QList<QPair<const char *, void (IEditorFileCommands::*)()>> fileCommands = {
         {"acFileExpHex2Bin", &IEditorFileCommands::SaveHexAsBinary},
+        {"acFileExp2HTML", &IEditorFileCommands::ExportHtml},
+        {"acFileExp2RTF", &IEditorFileCommands::ExportRtf},
+        {"acFilePrint", &IEditorFileCommands::Print},
+        {"acFilePrintPreview", &IEditorFileCommands::PrintPreview},
+        {"acFilePrintSetup", &IEditorFileCommands::PrintSetup},
         {"acFileSendMail", &IEditorFileCommands::SendByMail},
         {"acServiceOpenFile", &IEditorFileCommands::OpenFileAtCaret},
     };
@@ -210,6 +216,8 @@ void TfrmMain::bindEditCommands()
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
         {"acEncodingCustom", &IEditorEditCommands::ChooseEncoding},
         {"acServiceEncrypt", &IEditorEditCommands::Encrypt},
+        {"acEditCopyAsHTML", &IEditorEditCommands::CopyAsHtml},
+        {"acEditCopyAsRTF", &IEditorEditCommands::CopyAsRtf},
     };
     for (const auto &[name, method] : simple)
         c->SetExecute(QString::fromLatin1(name), [method](QAction *) {
@@ -262,6 +270,23 @@ void TfrmMain::bindEditCommands()
                 ActiveEditor->SetLineBreak(lb);
         });
     }
+
+    // The two switches of the extended copy.
+    c->SetUpdate("acEditExtCopyAsText", [](QAction *a) {
+        a->setChecked(Korvex::Options && Korvex::Options->Export.ExtCopyAsText);
+    });
+    c->SetExecute("acEditExtCopyAsText", [](QAction *a) {
+        if (Korvex::Options)
+            Korvex::Options->Export.ExtCopyAsText = a->isChecked();
+    });
+    c->SetUpdate("acEditExtCreateFragment", [](QAction *a) {
+        a->setEnabled(Korvex::Options && Korvex::Options->Export.ExtCopyAsText);
+        a->setChecked(Korvex::Options && Korvex::Options->Export.ExtCreateFragment);
+    });
+    c->SetExecute("acEditExtCreateFragment", [](QAction *a) {
+        if (Korvex::Options)
+            Korvex::Options->Export.ExtCreateFragment = a->isChecked();
+    });
 
     c->SetExecute("acHTMLColor", [this](QAction *) {
         QsciScintilla *control = activeControl();

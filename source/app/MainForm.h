@@ -169,6 +169,7 @@ private:
     void bindWindowCommands();
     void bindOtherCommands();
     // MainProject.cpp
+    void createDocumentOutput();
     void createProject();
     void bindProjectCommands();
     void createProjectMenu();

@@ -101,6 +101,8 @@ private slots:
         QTest::newRow("toggle comment") << "acBlockComment" << "&Comment\\Uncomment" << "Ctrl+\\" << "Block";
         QTest::newRow("comment only") << "acBlockCommentOnly" << "Comment" << "Shift+Alt+C" << "Block";
         QTest::newRow("goto") << "acSearchGoto" << "&Goto..." << "Ctrl+G" << "Search";
+        QTest::newRow("print") << "acFilePrint" << "&Print..." << "Ctrl+P" << "File";
+        QTest::newRow("copy as rtf") << "acEditCopyAsRTF" << "Copy as &RTF" << "Alt+R" << "Edit";
         QTest::newRow("file at caret") << "acServiceOpenFile" << "Open File from Text" << "Shift+F4" << "Service";
         QTest::newRow("goto token") << "acSearchGotoMatchToken" << "Goto Match Token" << "Ctrl+Alt+Right" << "Search";
         QTest::newRow("font") << "acViewIncFont" << "&Increase Font" << "Ctrl+Num +" << "View";
@@ -149,7 +151,11 @@ private slots:
                                                "acSearchFastNext",     "acSearchFastPrev", "-",
                                                "acSearchGoto",         "acSearchGotoMatchToken", "-",
                                                "acSearchFindInFiles"};
-        QTest::newRow("export") << "miFileExportMenu" << QStringList{"acFileExpHex2Bin"};
+        QTest::newRow("export") << "miFileExportMenu"
+                                << QStringList{"acFileExp2HTML", "acFileExp2RTF", "-", "acFileExpHex2Bin"};
+        QTest::newRow("extended copy") << "miEditExtCopyMenu"
+                                       << QStringList{"acEditCopyAsHTML", "acEditCopyAsRTF", "-",
+                                                      "acEditExtCopyAsText", "acEditExtCreateFragment"};
         QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile"};
     }
 
