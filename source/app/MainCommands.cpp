@@ -20,6 +20,7 @@
 #include "platform/Folders.h"
 #include "search/FindInFiles.h"
 #include "services/EditAutocompleteDialog.h"
+#include "settings/uOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,6 +161,11 @@ void TfrmMain::bindFileCommands()
     c->SetExecute("acFileExit", [this](QAction *) { close(); });
     const QList<QPair<const char *, void (IEditorFileCommands::*)()>> fileCommands = {
         {"acFileExpHex2Bin", &IEditorFileCommands::SaveHexAsBinary},
+        {"acFileExp2HTML", &IEditorFileCommands::ExportHtml},
+        {"acFileExp2RTF", &IEditorFileCommands::ExportRtf},
+        {"acFilePrint", &IEditorFileCommands::Print},
+        {"acFilePrintPreview", &IEditorFileCommands::PrintPreview},
+        {"acFilePrintSetup", &IEditorFileCommands::PrintSetup},
         {"acFileSendMail", &IEditorFileCommands::SendByMail},
         {"acServiceOpenFile", &IEditorFileCommands::OpenFileAtCaret},
     };
@@ -220,6 +226,8 @@ void TfrmMain::bindEditCommands()
         {"acEncodingCustom", &IEditorEditCommands::ChooseEncoding},
         {"acServiceEncrypt", &IEditorEditCommands::Encrypt},
         {"acServiceSpellCheck", &IEditorEditCommands::SpellCheck},
+        {"acEditCopyAsHTML", &IEditorEditCommands::CopyAsHtml},
+        {"acEditCopyAsRTF", &IEditorEditCommands::CopyAsRtf},
     };
     for (const auto &[name, method] : simple)
         c->SetExecute(QString::fromLatin1(name), [method](QAction *) {
@@ -285,6 +293,22 @@ void TfrmMain::bindEditCommands()
         });
     }
     c->SetExecute("acServiceEditTemplates", [this](QAction *) { editCodeTemplates(); });
+    // The two switches of the extended copy.
+    c->SetUpdate("acEditExtCopyAsText", [](QAction *a) {
+        a->setChecked(Korvex::Options && Korvex::Options->Export.ExtCopyAsText);
+    });
+    c->SetExecute("acEditExtCopyAsText", [](QAction *a) {
+        if (Korvex::Options)
+            Korvex::Options->Export.ExtCopyAsText = a->isChecked();
+    });
+    c->SetUpdate("acEditExtCreateFragment", [](QAction *a) {
+        a->setEnabled(Korvex::Options && Korvex::Options->Export.ExtCopyAsText);
+        a->setChecked(Korvex::Options && Korvex::Options->Export.ExtCreateFragment);
+    });
+    c->SetExecute("acEditExtCreateFragment", [](QAction *a) {
+        if (Korvex::Options)
+            Korvex::Options->Export.ExtCreateFragment = a->isChecked();
+    });
 
     c->SetExecute("acHTMLColor", [this](QAction *) {
         QsciScintilla *control = activeControl();

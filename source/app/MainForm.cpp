@@ -2,6 +2,7 @@
 
 #include "app/Actions.h"
 #include "app/CommandModule.h"
+#include "shell/DocumentOutput.h"
 #include "filetypes/FileTypeModule.h"
 #include "app/Icons.h"
 #include "app/MainOptions.h"
@@ -46,6 +47,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     SetUpIconTheme();
     setWindowIcon(KorvexIcon(QStringLiteral("korvex")));
     FCom = new TdmCom(this);
+    createDocumentOutput();
     createProject();
     createDocumentArea();
     createStatusBar();
@@ -71,6 +73,15 @@ TfrmMain::TfrmMain(QWidget *parent)
     connectOptions();
     ApplyLargeIcons();
     UpdateCommands();
+}
+
+// Printing and export, with the command module's dialog favourites.
+void TfrmMain::createDocumentOutput()
+{
+    auto *output = new TDocumentOutput(this);
+    output->DialogParent = [this] { return static_cast<QWidget *>(this); };
+    output->PrepareDialogFavorites = [this](TQNTextFileDialog *dialog) { FCom->PrepareDialogFavorites(dialog); };
+    output->StoreDialogFavorites = [this](TQNTextFileDialog *dialog) { FCom->StoreDialogFavorites(dialog); };
 }
 
 // The settings with an effect reach the window and the documents through their signals.

@@ -181,6 +181,7 @@ private:
     // Service > Code Templates: the template editor on the active file type's library.
     void editCodeTemplates();
     // MainProject.cpp
+    void createDocumentOutput();
     void createProject();
     void bindProjectCommands();
     void createProjectMenu();

@@ -92,12 +92,15 @@ void TfrmMain::createMenus()
     separator(FHistoryMenu)->setProperty("anchor", true);
     add(FHistoryMenu, {"acFileMRUClear"});
     add(file, {nullptr, "acFileSave", "acFileSaveAs", "acFileSaveAll", nullptr});
-    add(commandMenu(file, "acFileExportMenu"), {"acFileExpHex2Bin"});
+    add(commandMenu(file, "acFileExportMenu"), {"acFileExp2HTML", "acFileExp2RTF", nullptr, "acFileExpHex2Bin"});
+    add(file, {nullptr, "acFilePrint", "acFilePrintPreview", "acFilePrintSetup"});
     add(file, {nullptr, "acFileSendMail", nullptr, "acWindowClose", "acWindowCloseAll", nullptr, "acFileExit"});
 
     QMenu *edit = commandMenu(nullptr, "acEditMenu");
     add(edit, {"acEditUndo", "acEditRedo", nullptr, "acEditCut", "acEditCopy", "acEditPaste", "acEditSelectAll",
                nullptr});
+    add(commandMenu(edit, "acEditExtCopyMenu"),
+        {"acEditCopyAsHTML", "acEditCopyAsRTF", nullptr, "acEditExtCopyAsText", "acEditExtCreateFragment"});
     add(commandMenu(edit, "acFormatMenu"),
         {"acFormatUpCase", "acFormatLoCase", nullptr, "acFormatCyr2Lat", "acFormatLat2Cyr", "acFormatRepareLastWord"});
     add(commandMenu(edit, "acInsertMenu"), {"acInsertDateTime", "acInsertWinColor", nullptr, "acInsertBinaryText", nullptr, "acInsertChar"});
@@ -231,7 +234,10 @@ void TfrmMain::createToolbars()
     toolbarMenu(tbStandart, "acFavMenu");
     tbStandart->addAction(Command("acFileSave"));
     tbStandart->addSeparator();
-    for (const char *name : {"acEditCut", "acEditCopy", "acEditPaste"})
+    tbStandart->addAction(Command("acFilePrintPreview"));
+    tbStandart->addAction(Command("acFilePrint"));
+    tbStandart->addSeparator();
+    for (const char *name : {"acEditCut", "acEditCopy", "acEditPaste", "acEditCopyAsRTF"})
         tbStandart->addAction(Command(QString::fromLatin1(name)));
     tbStandart->addSeparator();
     tbStandart->addAction(Command("acSearcFirst"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocumentOutput.h"
 #include "documents/uEditAppIntfs.h"
 #include "platform/FileIdentity.h"
 #include "services/TextCrypt.h"
@@ -270,6 +271,8 @@ private:
     QList<Korvex::TMatchToken> lineTokens(int line);
 
     TEditorControl *control() const;
+    void exportDocument(IDocumentOutput::TExportFormat format, bool toClipboard);
+    void printDocument(IDocumentOutput::TPrintKind kind);
     void deletePreviewFile();
     void refreshIcon();
     void releaseUntitledNumber();

@@ -2,6 +2,7 @@
 #include "documents/Editor.h"
 
 #include "documents/DocumentHost.h"
+#include "documents/DocumentOutput.h"
 #include "documents/DocumentOptions.h"
 #include "documents/EditorControl.h"
 #include "documents/EditorForm.h"
@@ -20,7 +21,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPrinterInfo>
 #include <QProcess>
 
 #include <climits>
@@ -254,7 +254,7 @@ bool TEditor::CanSave() const
     return IsModified() || FFileName.isEmpty() || !QFileInfo::exists(FFileName);
 }
 
-bool TEditor::CanPrint() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+bool TEditor::CanPrint() const { return DocumentOutput && DocumentOutput->HasPrinter(); }
 
 // The tool runs on the file as saved: unsaved changes are handled as Run.SaveAction
 // says, and an untitled document is saved first (cancelling that runs nothing).
@@ -290,8 +290,6 @@ void TEditor::FindInFiles()
         FindInFilesCommand->Execute(GetForm() ? GetForm()->window() : nullptr, control()->SearchTextAtCaret());
 }
 void TEditor::IncrementalSearch() {}
-void TEditor::CopyAsHtml() {}
-void TEditor::CopyAsRtf() {}
 void TEditor::ShowCharTable()
 {
     TEditorControl *se = control();
@@ -311,9 +309,26 @@ void TEditor::InsertText(const QString &text)
     if (se && CanEdit())
         se->replaceSelectedText(text);
 }
-void TEditor::ExportHtml() {}
-void TEditor::ExportRtf() {}
-void TEditor::Print() {}
-void TEditor::PrintSetup() {}
-void TEditor::PrintPreview() {}
 void TEditor::ShowFolderInExplorer() {}
+
+// ---- printing and export: the program's output windows do the work
+
+void TEditor::exportDocument(IDocumentOutput::TExportFormat format, bool toClipboard)
+{
+    if (DocumentOutput && control())
+        DocumentOutput->ExportDocument(this, format, toClipboard);
+}
+
+void TEditor::printDocument(IDocumentOutput::TPrintKind kind)
+{
+    if (DocumentOutput && control())
+        DocumentOutput->Print(this, kind);
+}
+
+void TEditor::CopyAsHtml() { exportDocument(IDocumentOutput::TExportFormat::efHtml, true); }
+void TEditor::CopyAsRtf() { exportDocument(IDocumentOutput::TExportFormat::efRtf, true); }
+void TEditor::ExportHtml() { exportDocument(IDocumentOutput::TExportFormat::efHtml, false); }
+void TEditor::ExportRtf() { exportDocument(IDocumentOutput::TExportFormat::efRtf, false); }
+void TEditor::Print() { printDocument(IDocumentOutput::TPrintKind::pkPrint); }
+void TEditor::PrintSetup() { printDocument(IDocumentOutput::TPrintKind::pkSetup); }
+void TEditor::PrintPreview() { printDocument(IDocumentOutput::TPrintKind::pkPreview); }

@@ -447,6 +447,33 @@ int TEditorControl::StyleAt(qsizetype bytePos)
     return int(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(bytePos)));
 }
 
+void TEditorControl::ReadStyledText(qsizetype start, qsizetype end,
+                                    const std::function<void(QByteArrayView, QByteArrayView)> &piece)
+{
+    constexpr qsizetype kPiece = 1 << 20;
+    const bool styled = lexer() != nullptr && !FLargeFile;
+    if (styled && SendScintilla(SCI_GETENDSTYLED) < end)
+        SendScintilla(SCI_COLOURISE, 0L, long(end));
+    const QByteArrayView text = Utf8View();
+    QByteArray pairs, styles;
+    for (qsizetype from = start; from < end; from += kPiece) {
+        const qsizetype to = std::min(end, from + kPiece);
+        const QByteArrayView bytes = text.sliced(from, to - from);
+        if (!styled) {
+            styles.fill('\0', bytes.size());
+            piece(bytes, styles);
+            continue;
+        }
+        // Text and style interleaved, two bytes per byte of text and a closing pair.
+        pairs.resize(2 * (to - from) + 2);
+        SendScintilla(SCI_GETSTYLEDTEXT, long(from), long(to), pairs.data());
+        styles.resize(to - from);
+        for (qsizetype i = 0; i < styles.size(); ++i)
+            styles[i] = pairs.at(2 * i + 1);
+        piece(bytes, styles);
+    }
+}
+
 bool TEditorControl::IsKeywordStyle(int style) const
 {
     return lexer() && lexer()->description(style).contains(QLatin1String("keyword"), Qt::CaseInsensitive);

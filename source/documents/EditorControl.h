@@ -10,6 +10,8 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 // The document's text editor control: QScintilla in UTF-8 mode with the few typed
 // operations the program needs, so raw Scintilla messages stay in this class.
 // Modification notifications after a change are switched off (QScintilla converts
@@ -90,6 +92,10 @@ public:
     // to there first; whether a style is one of the highlighter's keyword styles.
     int StyleAt(qsizetype bytePos);
     bool IsKeywordStyle(int style) const;
+    // Colours [start, end) with the highlighter and hands it out in pieces: the
+    // bytes and the style of each byte (all 0 without a highlighter).
+    void ReadStyledText(qsizetype start, qsizetype end,
+                        const std::function<void(QByteArrayView text, QByteArrayView styles)> &piece);
     void SetSavePoint();
     // Character index of the end of a 0-based line, before its line break.
     int LineEndIndex(int line) const;

@@ -413,6 +413,26 @@ void SetEditorHighlighter(QsciScintilla *editor, TQNHighlighter *h)
     link->highlighter = h;
 }
 
+void EditorThemeLook(const QsciScintilla *editor, QFont *font, QColor *color, QColor *paper)
+{
+    ThemeLook look = editorLook(editor);
+    if (const QVariant stored = editor->property(kFontProperty); stored.isValid())
+        look.font = stored.value<QFont>();
+    if (font)
+        *font = look.font;
+    if (color)
+        *color = look.color;
+    if (paper)
+        *paper = look.paper;
+}
+
+void CopyEditorLook(const QsciScintilla *source, QsciScintilla *copy, bool highlight)
+{
+    for (const char *name : {kFontProperty, kColorProperty, kPaperProperty})
+        copy->setProperty(name, source->property(name));
+    SetEditorHighlighter(copy, highlight ? EditorHighlighter(source) : nullptr);
+}
+
 void ApplyCaretShape(const TQNSynEditTheme &theme, QsciScintilla *editor, bool overwrite)
 {
     const TCaretType shape = overwrite ? theme.OverwriteCaret : theme.InsertCaret;

@@ -33,6 +33,12 @@ TQNHighlighter *EditorHighlighter(const QsciScintilla *editor);
 // The lexer built for a highlighter (not installed anywhere); null for plain text.
 QsciLexer *CreateLexer(TQNHighlighter *highlighter, QObject *parent);
 
+// The theme's text font and colours as applied to an editor (read mode's size aside).
+void EditorThemeLook(const QsciScintilla *editor, QFont *font, QColor *color, QColor *paper);
+// Gives a copy of an editor (for printing) the source's theme look and, with
+// highlight, its highlighter; without, the plain look.
+void CopyEditorLook(const QsciScintilla *source, QsciScintilla *copy, bool highlight);
+
 // Applies the theme to one editor: font, colours, selection, gutter, right edge,
 // active line and caret; then fires the theme's OnThemeChange.
 void ApplyTo(const TQNSynEditTheme &theme, QsciScintilla *editor);

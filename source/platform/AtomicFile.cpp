@@ -82,7 +82,10 @@ bool syncAndClose(int fd, bool ok, int &err)
 
 // The atomic replacement itself. tempErr is set when no temporary file could be
 // made beside the target (nothing was written then).
-WriteResult replaceAtomically(const QString &path, const QString &target, const QByteArray &data, int &tempErr)
+// body writes the contents to the temporary file; false with errno in err when it fails.
+using TBodyWriter = std::function<bool(int fd, int &err)>;
+
+WriteResult replaceAtomically(const QString &path, const QString &target, const TBodyWriter &body, int &tempErr)
 {
     const QByteArray targetName = QFile::encodeName(target);
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
@@ -118,7 +121,7 @@ WriteResult replaceAtomically(const QString &path, const QString &target, const 
         }
     }
     if (ok)
-        ok = writeAll(fd, data.constData(), data.size(), err);
+        ok = body(fd, err);
     ok = syncAndClose(fd, ok, err);
     if (ok && ::rename(tmpName.constData(), targetName.constData()) != 0) {
         err = errno;
@@ -230,12 +233,31 @@ WriteResult writeInPlace(const QString &path, const QString &target, const QByte
     return {true, {}};
 }
 
+TBodyWriter bytesWriter(const QByteArray &data)
+{
+    return [&data](int fd, int &err) { return writeAll(fd, data.constData(), data.size(), err); };
+}
+
 } // namespace
 
 WriteResult WriteFileAtomic(const QString &path, const QByteArray &data)
 {
     int tempErr = 0;
-    return replaceAtomically(path, resolveTarget(path), data, tempErr);
+    return replaceAtomically(path, resolveTarget(path), bytesWriter(data), tempErr);
+}
+
+WriteResult WriteFileAtomic(const QString &path, const std::function<void(const TPieceWriter &)> &produce)
+{
+    int tempErr = 0;
+    const TBodyWriter body = [&produce](int fd, int &err) {
+        bool ok = true;
+        produce([&](QByteArrayView piece) {
+            ok = ok && writeAll(fd, piece.data(), piece.size(), err);
+            return ok;
+        });
+        return ok;
+    };
+    return replaceAtomically(path, resolveTarget(path), body, tempErr);
 }
 
 WriteResult WriteDocumentFile(const QString &path, const QByteArray &data, const QString &backupFolder)
@@ -250,7 +272,7 @@ WriteResult WriteDocumentFile(const QString &path, const QByteArray &data, const
     if (writable && st.st_nlink > 1)
         return writeInPlace(path, target, data, backupFolder);
     int tempErr = 0;
-    WriteResult result = replaceAtomically(path, target, data, tempErr);
+    WriteResult result = replaceAtomically(path, target, bytesWriter(data), tempErr);
     // The folder takes no new files, but the file itself may still be written.
     if (!result.ok && writable && (tempErr == EACCES || tempErr == EPERM))
         return writeInPlace(path, target, data, backupFolder);

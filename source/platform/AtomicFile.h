@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 namespace Korvex {
 
@@ -18,6 +21,12 @@ struct WriteResult {
 // symbolic link is written through to its target; an existing target keeps its
 // permissions (and owner, where allowed). On failure the target is untouched.
 WriteResult WriteFileAtomic(const QString &path, const QByteArray &data);
+
+// The same for contents made piece by piece (an export of a huge text): produce
+// calls write with each piece; write returns false once writing failed, and
+// produce may stop then.
+using TPieceWriter = std::function<bool(QByteArrayView piece)>;
+WriteResult WriteFileAtomic(const QString &path, const std::function<void(const TPieceWriter &write)> &produce);
 
 // Saves a user's file. Atomically as above, except where a rename cannot serve:
 // a file with several hard links (the other names would keep the old text), or a

@@ -104,6 +104,8 @@ private slots:
         QTest::newRow("toggle comment") << "acBlockComment" << "&Comment\\Uncomment" << "Ctrl+\\" << "Block";
         QTest::newRow("comment only") << "acBlockCommentOnly" << "Comment" << "Shift+Alt+C" << "Block";
         QTest::newRow("goto") << "acSearchGoto" << "&Goto..." << "Ctrl+G" << "Search";
+        QTest::newRow("print") << "acFilePrint" << "&Print..." << "Ctrl+P" << "File";
+        QTest::newRow("copy as rtf") << "acEditCopyAsRTF" << "Copy as &RTF" << "Alt+R" << "Edit";
         QTest::newRow("file at caret") << "acServiceOpenFile" << "Open File from Text" << "Shift+F4" << "Service";
         QTest::newRow("spell check") << "acServiceSpellCheck" << "Spell Check..." << "F7" << "Service";
         QTest::newRow("auto spelling") << "acViewAutoSpellCheck" << "Auto Spellcheck" << "" << "View";
@@ -159,8 +161,12 @@ private slots:
                                << QStringList{"acSearchAddMark",  "acSearchEditMark", "acSearchDeleteMark",
                                               "acSearchFastMark", "-",                "acSearchMarkNext",
                                               "acSearchMarkPrev", "-",                "acSearchMarkClearAll"};
-        QTest::newRow("export") << "miFileExportMenu" << QStringList{"acFileExpHex2Bin"};
-        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceSpellCheck", "acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile"};
+        QTest::newRow("export") << "miFileExportMenu"
+                                << QStringList{"acFileExp2HTML", "acFileExp2RTF", "-", "acFileExpHex2Bin"};
+        QTest::newRow("extended copy") << "miEditExtCopyMenu"
+                                       << QStringList{"acEditCopyAsHTML", "acEditCopyAsRTF", "-",
+                                                      "acEditExtCopyAsText", "acEditExtCreateFragment"};
+        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceSpellCheck", "acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile", "-", "acServiceEditTemplates"};
     }
 
     void menuOrder()
