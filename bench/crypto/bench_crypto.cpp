@@ -32,12 +32,17 @@ int main(int argc, char **argv)
         text[i] = char(' ' + QRandomGenerator::global()->bounded(95));
     std::printf("%d MB of text\n", megabytes);
 
+    QString error;
+    if (!TTextCipher::Create(TCipherMethod::Blowfish, "password", &error)) {
+        std::printf("%s\n", qPrintable(error));
+        return 1;
+    }
     double rijndael = 0;
     for (const TCipherMethodInfo &info : CipherMethods()) {
         QByteArray copy = text;
         const double s = secondsOf([&] {
-            TTextCipher cipher(info.Method, "password");
-            cipher.Encrypt(copy.data(), copy.size());
+            const auto cipher = TTextCipher::Create(info.Method, "password");
+            cipher->Encrypt(copy.data(), copy.size());
         });
         if (info.Method == TCipherMethod::Rijndael)
             rijndael = s;
