@@ -3,6 +3,7 @@
 #include "services/TextCipher.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -26,6 +27,8 @@ double secondsOf(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
+    // The cipher module is looked for beside the program first.
+    QCoreApplication app(argc, argv);
     const int megabytes = argc > 1 ? atoi(argv[1]) : 100;
     QByteArray text(qsizetype(megabytes) << 20, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
