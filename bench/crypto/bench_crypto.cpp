@@ -3,6 +3,7 @@
 #include "services/TextCipher.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -26,18 +27,25 @@ double secondsOf(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
+    // The cipher module is looked for beside the program first.
+    QCoreApplication app(argc, argv);
     const int megabytes = argc > 1 ? atoi(argv[1]) : 100;
     QByteArray text(qsizetype(megabytes) << 20, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         text[i] = char(' ' + QRandomGenerator::global()->bounded(95));
     std::printf("%d MB of text\n", megabytes);
 
+    QString error;
+    if (!TTextCipher::Create(TCipherMethod::Blowfish, "password", &error)) {
+        std::printf("%s\n", qPrintable(error));
+        return 1;
+    }
     double rijndael = 0;
     for (const TCipherMethodInfo &info : CipherMethods()) {
         QByteArray copy = text;
         const double s = secondsOf([&] {
-            TTextCipher cipher(info.Method, "password");
-            cipher.Encrypt(copy.data(), copy.size());
+            const auto cipher = TTextCipher::Create(info.Method, "password");
+            cipher->Encrypt(copy.data(), copy.size());
         });
         if (info.Method == TCipherMethod::Rijndael)
             rijndael = s;

@@ -1,5 +1,6 @@
 #include "app/CheckInstance.h"
 
+#include "app/LocalSocket.h"
 #include "app/Startup.h"
 
 #include <QCryptographicHash>
@@ -7,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -103,15 +102,14 @@ bool TInstanceMutex::Create()
 // --- TInstanceServer ---------------------------------------------------------------
 
 TInstanceServer::TInstanceServer(QString runtimeFolder, QObject *parent)
-    : QObject(parent), FFolder(std::move(runtimeFolder)), FServer(new QLocalServer(this))
+    : QObject(parent), FFolder(std::move(runtimeFolder)), FServer(new TLocalListener(this))
 {
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(FServer, &QLocalServer::newConnection, this, &TInstanceServer::AcceptConnection);
+    connect(FServer, &TLocalListener::NewConnection, this, &TInstanceServer::AcceptConnection);
 }
 
 TInstanceServer::~TInstanceServer()
 {
-    FServer->close();
+    FServer->Close();
 }
 
 quint32 TInstanceServer::OwnHandle()
@@ -121,47 +119,40 @@ quint32 TInstanceServer::OwnHandle()
 
 QString TInstanceServer::ErrorString() const
 {
-    return FServer->errorString();
+    return FServer->ErrorString();
 }
 
 bool TInstanceServer::Listen()
 {
-    if (FServer->isListening())
-        return true;
-    const QString path = SocketPath(FFolder, OwnHandle());
-    // A socket under our own process id can only be left over from a dead process.
-    QLocalServer::removeServer(path);
-    return FServer->listen(path);
+    // A socket under our own process id can only be left over from a dead process:
+    // listening replaces it.
+    return FServer->Listen(SocketPath(FFolder, OwnHandle()));
 }
 
-void TInstanceServer::AcceptConnection()
+void TInstanceServer::AcceptConnection(TLocalConnection *socket)
 {
-    while (QLocalSocket *socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            const QByteArray head = socket->peek(HeaderSize);
-            if (head.size() < HeaderSize)
-                return;
-            const quint32 id = qFromLittleEndian<quint32>(head.constData());
-            const quint32 size = qFromLittleEndian<quint32>(head.constData() + 4);
-            if (size > MaxCopyData) {
-                socket->abort();
-                return;
-            }
-            if (socket->bytesAvailable() < HeaderSize + qint64(size))
-                return;
-            socket->read(HeaderSize);
-            const QByteArray data = socket->read(size);
-            socket->write("\1", 1); // taken: the sender may end
-            socket->flush();
-            socket->disconnectFromServer();
-            if (id == OpenFileCopyDataId) {
-                emit OpenFilesRequested(DecodeOpenFiles(data));
-            } else {
-                emit CopyDataReceived(id, data);
-            }
-        });
-    }
+    connect(socket, &TLocalConnection::ReadyRead, this, [this, socket] {
+        QByteArray &buffer = socket->Buffer();
+        if (buffer.size() < HeaderSize)
+            return;
+        const quint32 id = qFromLittleEndian<quint32>(buffer.constData());
+        const quint32 size = qFromLittleEndian<quint32>(buffer.constData() + 4);
+        if (size > MaxCopyData) {
+            socket->Close();
+            return;
+        }
+        if (buffer.size() < HeaderSize + qint64(size))
+            return;
+        const QByteArray data = buffer.mid(HeaderSize, size);
+        buffer.clear();
+        socket->Write("\1"); // taken: the sender may end
+        socket->Close();
+        if (id == OpenFileCopyDataId) {
+            emit OpenFilesRequested(DecodeOpenFiles(data));
+        } else {
+            emit CopyDataReceived(id, data);
+        }
+    });
 }
 
 // --- sending -------------------------------------------------------------------------
@@ -171,23 +162,15 @@ bool SendCopyData(const QString &runtimeFolder, quint32 handle, quint32 id, cons
 {
     if (quint32(data.size()) > MaxCopyData)
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(SocketPath(runtimeFolder, handle));
-    if (!socket.waitForConnected(timeoutMs))
+    TLocalClient socket(timeoutMs);
+    if (!socket.Connect(SocketPath(runtimeFolder, handle)))
         return false;
     char head[HeaderSize];
     qToLittleEndian<quint32>(id, head);
     qToLittleEndian<quint32>(quint32(data.size()), head + 4);
-    socket.write(head, HeaderSize);
-    socket.write(data);
-    if (!socket.waitForBytesWritten(timeoutMs) && socket.bytesToWrite() > 0)
-        return false;
     // Like a synchronous send: return once the receiver has the message.
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
-    }
-    return true;
+    char taken = 0;
+    return socket.WriteAll(QByteArrayView(head, HeaderSize)) && socket.WriteAll(data) && socket.ReadByte(taken);
 }
 
 QByteArray EncodeOpenFiles(const QList<TLocationRec> &files)

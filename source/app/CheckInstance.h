@@ -17,9 +17,10 @@
 
 #include <functional>
 
-class QLocalServer;
-
 namespace Korvex {
+
+class TLocalConnection;
+class TLocalListener;
 
 // Message id of "open this file" from another start.
 constexpr quint32 OpenFileCopyDataId = 1025;
@@ -67,9 +68,9 @@ signals:
     void CopyDataReceived(quint32 id, const QByteArray &data);
 
 private:
-    void AcceptConnection();
+    void AcceptConnection(TLocalConnection *socket);
     QString FFolder;
-    QLocalServer *FServer = nullptr;
+    TLocalListener *FServer = nullptr;
 };
 
 // Sends one message to the instance with the given handle and waits until it has

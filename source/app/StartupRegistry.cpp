@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 // --- registry ----------------------------------------------------------------------
 
@@ -164,7 +165,12 @@ TSingleInstance *StartSingleInstance(bool oneInstance, QObject *owner)
 {
     auto *guard = new TSingleInstance(InstanceRuntimeFolder(Folders::PerUserDataFolder()), owner);
     guard->ReadHandle = &ReadInstanceHandle;
-    guard->WriteHandle = &WriteInstanceHandle;
+    // The record is a synced file write: it waits for the event loop, so that it
+    // does not hold up the window. Listening starts at once, and until the record
+    // is written a later start finds this instance by its socket.
+    guard->WriteHandle = [guard](quint32 handle) {
+        QTimer::singleShot(0, guard, [handle] { WriteInstanceHandle(handle); });
+    };
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     // Handed over: the guard stays with its owner, so the mutex is held until the end.
     if (!guard->HandOverCommandLine(oneInstance, arguments))

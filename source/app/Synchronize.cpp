@@ -1,33 +1,31 @@
 #include "app/Synchronize.h"
 
+#include "app/LocalSocket.h"
+
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QTimer>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace Korvex {
 
 TSynchronize::TSynchronize(QString runtimeFolder, QObject *parent)
-    : QObject(parent), FFolder(std::move(runtimeFolder)), FServer(new QLocalServer(this))
+    : QObject(parent), FFolder(std::move(runtimeFolder)), FServer(new TLocalListener(this))
 {
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(FServer, &QLocalServer::newConnection, this, &TSynchronize::AcceptConnection);
-    const QString path = FFolder + QStringLiteral("/sync-%1.sock").arg(::getpid());
-    QLocalServer::removeServer(path);
-    FServer->listen(path);
+    connect(FServer, &TLocalListener::NewConnection, this, &TSynchronize::AcceptConnection);
+    FServer->Listen(FFolder + QStringLiteral("/sync-%1.sock").arg(::getpid()));
 }
 
 TSynchronize::~TSynchronize()
 {
-    FServer->close();
+    FServer->Close();
 }
 
 bool TSynchronize::IsListening() const
 {
-    return FServer->isListening();
+    return FServer->IsListening();
 }
 
 void TSynchronize::Notify()
@@ -39,32 +37,26 @@ void TSynchronize::Notify()
     const QStringList sockets = QDir(FFolder).entryList({QStringLiteral("sync-*.sock")}, QDir::System);
     for (const QString &name : sockets) {
         const QString path = FFolder + QLatin1Char('/') + name;
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (!socket.waitForConnected(1000)) {
+        TLocalClient socket(1000);
+        if (!socket.Connect(path)) {
             // Nobody listens: an instance that died without closing its socket.
-            if (socket.error() == QLocalSocket::ConnectionRefusedError)
+            if (socket.Error() == ECONNREFUSED)
                 QFile::remove(path);
             continue;
         }
-        socket.write("\1", 1);
-        socket.waitForBytesWritten(1000);
-        socket.disconnectFromServer();
+        socket.WriteAll("\1");
     }
 }
 
-void TSynchronize::AcceptConnection()
+void TSynchronize::AcceptConnection(TLocalConnection *socket)
 {
-    while (QLocalSocket *socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            socket->readAll();
-            if (!FReloadPending) {
-                FReloadPending = true;
-                QTimer::singleShot(0, this, &TSynchronize::RunReload);
-            }
-        });
-    }
+    connect(socket, &TLocalConnection::ReadyRead, this, [this, socket] {
+        socket->Buffer().clear();
+        if (!FReloadPending) {
+            FReloadPending = true;
+            QTimer::singleShot(0, this, &TSynchronize::RunReload);
+        }
+    });
 }
 
 void TSynchronize::RunReload()

@@ -14,9 +14,10 @@
 
 #include <functional>
 
-class QLocalServer;
-
 namespace Korvex {
+
+class TLocalConnection;
+class TLocalListener;
 
 class TSynchronize : public QObject {
     Q_OBJECT
@@ -35,11 +36,11 @@ public:
     bool IsListening() const;
 
 private:
-    void AcceptConnection();
+    void AcceptConnection(TLocalConnection *socket);
     void RunReload();
 
     QString FFolder;
-    QLocalServer *FServer = nullptr;
+    TLocalListener *FServer = nullptr;
     bool FReloadPending = false;
     bool FReloading = false;
 };

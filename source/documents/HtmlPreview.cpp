@@ -1,9 +1,9 @@
 #include "documents/HtmlPreview.h"
+#include "platform/Folders.h"
 #include "platform/Tr.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QPointer>
@@ -29,28 +29,13 @@ void shareOpenGLContext()
     QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
 }
 
-QStringList pluginFolders()
-{
-    const QString program = QCoreApplication::applicationDirPath();
-    return {program, QDir::cleanPath(program + QStringLiteral("/../" KORVEX_INSTALL_LIBDIR "/korvex")),
-            QStringLiteral(KORVEX_INSTALL_FULL_LIBDIR "/korvex"), QStringLiteral(KORVEX_BUILD_DIR)};
-}
-
 } // namespace
 
 IHtmlPreview *HtmlPreview(QString *error)
 {
     static QPointer<QObject> instance;
     if (!instance) {
-        const QStringList folders = pluginFolders();
-        QString file = QDir(folders.first()).filePath(QLatin1String(HtmlPreviewPluginName));
-        for (const QString &folder : folders) {
-            const QString candidate = QDir(folder).filePath(QLatin1String(HtmlPreviewPluginName));
-            if (QFileInfo::exists(candidate)) {
-                file = candidate;
-                break;
-            }
-        }
+        const QString file = Folders::ProgramModuleFile(QLatin1String(HtmlPreviewPluginName));
         shareOpenGLContext();
         QPluginLoader loader(file);
         if (qobject_cast<IHtmlPreview *>(loader.instance()))

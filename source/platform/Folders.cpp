@@ -114,6 +114,27 @@ void SetProgramFolder(const QString &folder)
     programFolderOverride = WithSlash(folder);
 }
 
+QString ProgramModuleFile(const QString &fileName)
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    QStringList folders = {program};
+#ifdef KORVEX_INSTALL_LIBDIR
+    folders << QDir::cleanPath(program + QStringLiteral("/../" KORVEX_INSTALL_LIBDIR "/korvex"));
+#endif
+#ifdef KORVEX_INSTALL_FULL_LIBDIR
+    folders << QStringLiteral(KORVEX_INSTALL_FULL_LIBDIR "/korvex");
+#endif
+#ifdef KORVEX_BUILD_DIR
+    folders << QStringLiteral(KORVEX_BUILD_DIR);
+#endif
+    for (const QString &folder : folders) {
+        const QString candidate = QDir(folder).filePath(fileName);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QDir(folders.first()).filePath(fileName);
+}
+
 QString ErrorLogFolder()
 {
     const QString program = ProgramFolder();

@@ -28,6 +28,12 @@ bool CreateDataFolder();
 QString ProgramFolder();
 void SetProgramFolder(const QString &folder); // for tests and unusual layouts
 
+// A module the program loads when a feature is first used (the HTML preview, the
+// ciphers): the first of the executable's folder (a build tree), <prefix>/lib/korvex
+// beside an installed <prefix>/bin, the configured library folder and the build
+// folder that holds it; the first candidate when none does.
+QString ProgramModuleFile(const QString &fileName);
+
 // error.log goes to the program folder when it is writable, else to the data folder.
 QString ErrorLogFolder();
 

@@ -1,24 +1,12 @@
 #include "services/TextCipher.h"
 
-#include "services/Ice.h"
+#include "services/CipherEngine.h"
+#include "platform/Folders.h"
+#include "platform/Tr.h"
 
-#include <botan/block_cipher.h>
-// RC4 is offered for texts written with it; its weakness is shown in the dialog.
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <crypto++/arc4.h>
-#include <crypto++/blowfish.h>
-#include <crypto++/cast.h>
-#include <crypto++/des.h>
-#include <crypto++/idea.h>
-#include <crypto++/misc.h>
-#include <crypto++/rc2.h>
-#include <crypto++/rijndael.h>
-#include <crypto++/serpent.h>
-#include <crypto++/sha.h>
-#include <crypto++/tea.h>
-#include <crypto++/twofish.h>
+#include <QDir>
+#include <QLibrary>
 
-#include <array>
 #include <cstring>
 
 namespace Korvex {
@@ -45,150 +33,53 @@ const TCipherMethodInfo &CipherMethodInfo(TCipherMethod method)
 
 namespace {
 
-using TDigest = std::array<uint8_t, CryptoPP::SHA1::DIGESTSIZE>;
-
-// "Encrypt one block": all that cipher feedback needs of a block cipher.
-class TBlockEncryptor {
-public:
-    virtual ~TBlockEncryptor() = default;
-    virtual int BlockSize() const = 0;
-    virtual void EncryptBlock(const uint8_t *in, uint8_t *out) = 0;
+struct TCipherModule {
+    decltype(&korvex_create_cipher_engine) Create = nullptr;
+    QString File;
+    QString Reason; // why it could not be loaded
 };
 
-template <class TCipher>
-class TCryptoppBlock final : public TBlockEncryptor {
-public:
-    TCryptoppBlock(const uint8_t *key, size_t size) : FCipher(key, size) {}
-    TCryptoppBlock(const uint8_t *key, size_t size, int effectiveBits) : FCipher(key, size, effectiveBits) {}
-    int BlockSize() const override { return int(FCipher.BlockSize()); }
-    void EncryptBlock(const uint8_t *in, uint8_t *out) override { FCipher.ProcessBlock(in, out); }
-
-private:
-    typename TCipher::Encryption FCipher; // its destructor wipes the key schedule
-};
-
-class TIceBlock final : public TBlockEncryptor {
-public:
-    TIceBlock(int level, const uint8_t *key) : FCipher(level) { FCipher.SetKey(key); }
-    int BlockSize() const override { return 8; }
-    void EncryptBlock(const uint8_t *in, uint8_t *out) override { FCipher.EncryptBlock(in, out); }
-
-private:
-    TIceCipher FCipher;
-};
-
-class TBotanBlock final : public TBlockEncryptor {
-public:
-    TBotanBlock(const char *name, const uint8_t *key, size_t size)
-        : FCipher(Botan::BlockCipher::create_or_throw(name))
-    {
-        FCipher->set_key(key, size);
-    }
-    ~TBotanBlock() override { FCipher->clear(); }
-    int BlockSize() const override { return int(FCipher->block_size()); }
-    void EncryptBlock(const uint8_t *in, uint8_t *out) override { FCipher->encrypt_n(in, out, 1); }
-
-private:
-    std::unique_ptr<Botan::BlockCipher> FCipher;
-};
-
-// The key bytes each cipher takes from the 160-bit digest.
-std::unique_ptr<TBlockEncryptor> makeBlockCipher(TCipherMethod method, const TDigest &digest)
+// Loaded once and kept: the engines' code lives in it.
+const TCipherModule &CipherModule()
 {
-    const uint8_t *d = digest.data();
-    std::array<uint8_t, 32> wide{};
-    std::memcpy(wide.data(), d, digest.size());
-    switch (method) {
-    case TCipherMethod::Blowfish: return std::make_unique<TCryptoppBlock<CryptoPP::Blowfish>>(d, 20);
-    case TCipherMethod::Cast128: return std::make_unique<TCryptoppBlock<CryptoPP::CAST128>>(d, 16);
-    case TCipherMethod::Des: return std::make_unique<TCryptoppBlock<CryptoPP::DES>>(d, 8);
-    case TCipherMethod::TripleDes: return std::make_unique<TCryptoppBlock<CryptoPP::DES_EDE3>>(wide.data(), 24);
-    case TCipherMethod::Ice: return std::make_unique<TIceBlock>(1, d);
-    case TCipherMethod::ThinIce: return std::make_unique<TIceBlock>(0, d);
-    case TCipherMethod::Ice2: return std::make_unique<TIceBlock>(2, d);
-    case TCipherMethod::Idea: return std::make_unique<TCryptoppBlock<CryptoPP::IDEA>>(d, 16);
-    case TCipherMethod::Misty1: return std::make_unique<TBotanBlock>("MISTY1", d, 16);
-    case TCipherMethod::Rc2: return std::make_unique<TCryptoppBlock<CryptoPP::RC2>>(d, 20, 1024);
-    case TCipherMethod::Rijndael: return std::make_unique<TCryptoppBlock<CryptoPP::Rijndael>>(wide.data(), 24);
-    case TCipherMethod::Serpent:
-        // A short Serpent key is padded with a single 1 bit, then zeros.
-        wide[20] = 0x01;
-        return std::make_unique<TCryptoppBlock<CryptoPP::Serpent>>(wide.data(), 32);
-    case TCipherMethod::Tea: return std::make_unique<TCryptoppBlock<CryptoPP::TEA>>(d, 16);
-    case TCipherMethod::Twofish: return std::make_unique<TCryptoppBlock<CryptoPP::Twofish>>(wide.data(), 24);
-    case TCipherMethod::Rc4: break;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-class TTextCipher::TEngine {
-public:
-    virtual ~TEngine() = default;
-    virtual void Process(uint8_t *data, qsizetype size, bool encrypt) = 0;
-};
-
-namespace {
-
-// Cipher feedback with one-byte segments: each byte is xored with the first
-// byte of the encrypted register, and the ciphertext byte is shifted in.
-class TCfb8 final : public TTextCipher::TEngine {
-public:
-    explicit TCfb8(std::unique_ptr<TBlockEncryptor> cipher)
-        : FCipher(std::move(cipher))
-        , FSize(FCipher->BlockSize())
-    {
-        const std::array<uint8_t, 16> zero{};
-        FCipher->EncryptBlock(zero.data(), FRegister.data());
-    }
-    ~TCfb8() override
-    {
-        CryptoPP::SecureWipeBuffer(FRegister.data(), FRegister.size());
-        CryptoPP::SecureWipeBuffer(FOutput.data(), FOutput.size());
-    }
-    void Process(uint8_t *data, qsizetype size, bool encrypt) override
-    {
-        const int last = FSize - 1;
-        for (qsizetype i = 0; i < size; ++i) {
-            FCipher->EncryptBlock(FRegister.data(), FOutput.data());
-            const uint8_t in = data[i];
-            const uint8_t out = in ^ FOutput[0];
-            std::memmove(FRegister.data(), FRegister.data() + 1, size_t(last));
-            FRegister[size_t(last)] = encrypt ? out : in;
-            data[i] = out;
+    static const TCipherModule module = [] {
+        TCipherModule m;
+        m.File = Folders::ProgramModuleFile(QLatin1String(CipherModuleName));
+        auto *library = new QLibrary(m.File);
+        if (!library->load()) {
+            m.Reason = library->errorString();
+        } else {
+            const auto version =
+                reinterpret_cast<decltype(&korvex_cipher_module_version)>(library->resolve("korvex_cipher_module_version"));
+            m.Create = reinterpret_cast<decltype(&korvex_create_cipher_engine)>(
+                library->resolve("korvex_create_cipher_engine"));
+            if (!version || !m.Create || version() != CipherModuleVersion) {
+                m.Create = nullptr;
+                m.Reason = QStringLiteral("the module belongs to another version of the program");
+            }
         }
-    }
-
-private:
-    std::unique_ptr<TBlockEncryptor> FCipher;
-    int FSize;
-    std::array<uint8_t, 16> FRegister{};
-    std::array<uint8_t, 16> FOutput{};
-};
-
-class TRc4 final : public TTextCipher::TEngine {
-public:
-    explicit TRc4(const TDigest &digest) : FCipher(digest.data(), digest.size()) {}
-    void Process(uint8_t *data, qsizetype size, bool) override { FCipher.ProcessString(data, size_t(size)); }
-
-private:
-    CryptoPP::Weak::ARC4 FCipher;
-};
+        return m;
+    }();
+    return module;
+}
 
 } // namespace
 
-TTextCipher::TTextCipher(TCipherMethod method, QByteArrayView password)
+std::unique_ptr<TTextCipher> TTextCipher::Create(TCipherMethod method, QByteArrayView password, QString *error)
 {
-    TDigest digest;
-    CryptoPP::SHA1().CalculateDigest(digest.data(), reinterpret_cast<const uint8_t *>(password.data()),
-                                     size_t(password.size()));
-    if (method == TCipherMethod::Rc4)
-        FEngine = std::make_unique<TRc4>(digest);
-    else
-        FEngine = std::make_unique<TCfb8>(makeBlockCipher(method, digest));
-    CryptoPP::SecureWipeBuffer(digest.data(), digest.size());
+    const TCipherModule &module = CipherModule();
+    TEngine *engine = module.Create ? module.Create(int(method), password.data(), password.size()) : nullptr;
+    if (!engine) {
+        if (error)
+            *error = module.Create ? Tr("The cipher cannot be set up.")
+                                   : Tr("The encryption module cannot be loaded from \"%1\": %2")
+                                         .arg(QDir::toNativeSeparators(module.File), module.Reason);
+        return nullptr;
+    }
+    return std::unique_ptr<TTextCipher>(new TTextCipher(std::unique_ptr<TEngine>(engine)));
 }
+
+TTextCipher::TTextCipher(std::unique_ptr<TEngine> engine) : FEngine(std::move(engine)) {}
 
 TTextCipher::~TTextCipher() = default;
 
@@ -240,7 +131,7 @@ void WipeBytes(QByteArray &bytes)
 {
     // Shared data belongs to another owner, who wipes it in turn.
     if (bytes.isDetached())
-        CryptoPP::SecureWipeBuffer(reinterpret_cast<uint8_t *>(bytes.data()), size_t(bytes.size()));
+        explicit_bzero(bytes.data(), size_t(bytes.size()));
     bytes.clear();
 }
 

@@ -28,9 +28,14 @@ const TCipherMethodInfo &CipherMethodInfo(TCipherMethod method);
 // cut or widened as each cipher takes it; block ciphers run in 8-bit cipher
 // feedback with the encrypted zero block as initial vector, RC4 by its key
 // stream. The state runs on from one Process call to the next.
+//
+// The ciphers live in a module loaded on the first call (CipherEngine.h).
 class TTextCipher {
 public:
-    TTextCipher(TCipherMethod method, QByteArrayView password);
+    // nullptr when the cipher module cannot be loaded or the cipher set up;
+    // `error` then says why, for the user.
+    static std::unique_ptr<TTextCipher> Create(TCipherMethod method, QByteArrayView password,
+                                               QString *error = nullptr);
     ~TTextCipher();
     TTextCipher(const TTextCipher &) = delete;
     TTextCipher &operator=(const TTextCipher &) = delete;
@@ -41,6 +46,7 @@ public:
     class TEngine;
 
 private:
+    explicit TTextCipher(std::unique_ptr<TEngine> engine);
     std::unique_ptr<TEngine> FEngine;
 };
 

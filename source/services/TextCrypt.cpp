@@ -104,9 +104,12 @@ TCryptResult runLines(const TCryptRequest &request, const QList<QByteArrayView> 
     QByteArray password;
     if (!passwordBytes(request, charset, password))
         return failure(passwordError(charset), 0);
-    TTextCipher cipher(request.Method, password);
+    QString error;
+    const std::unique_ptr<TTextCipher> cipher = TTextCipher::Create(request.Method, password, &error);
     const bool asciiPassword = isAscii(password);
     WipeBytes(password);
+    if (!cipher)
+        return failure(error, 0);
 
     TCryptResult result;
     result.UsedCharset = charset;
@@ -117,12 +120,12 @@ TCryptResult runLines(const TCryptRequest &request, const QList<QByteArrayView> 
         if (encrypt) {
             if (!toCharset(line, charset, bytes))
                 return failure(textError(charset), i);
-            cipher.Encrypt(bytes.data(), bytes.size());
+            cipher->Encrypt(bytes.data(), bytes.size());
             result.Messages.append(ToBase64(bytes));
         } else {
             if (!FromStrictBase64(line, bytes))
                 return failure(notEncryptedError(), i);
-            cipher.Decrypt(bytes.data(), bytes.size());
+            cipher->Decrypt(bytes.data(), bytes.size());
             if (!IsPlausibleText(bytes, charset)) {
                 retry = !asciiPassword || !isAscii(bytes);
                 WipeBytes(bytes);

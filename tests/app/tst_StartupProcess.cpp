@@ -202,6 +202,23 @@ private slots:
         QVERIFY2(proc->readAllStandardOutput().contains("first-shown-ms"), proc->readAllStandardError().constData());
     }
 
+    // What only some commands need is loaded when first used, not with the
+    // program: the cipher libraries and Qt's network module (the instances talk
+    // over plain sockets).
+    void startLoadsNoLibrariesOfLaterFeatures()
+    {
+        WriteOneInstance(false);
+        auto proc = Korvex({}, false);
+        QVERIFY(proc->waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(RecordedHandle(), proc->processId(), 30000);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(proc->processId()));
+        const QByteArray mapped = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        Stop(proc.get());
+        QVERIFY(mapped.contains("libQt6Widgets"));
+        for (const char *library : {"libcrypto++", "libbotan", "libQt6Network"})
+            QVERIFY2(!mapped.contains(library), library);
+    }
+
     // "-a" and "-al" end the process without a window, also with no associations recorded.
     void removeAssociationsEndsWithoutWindow_data()
     {

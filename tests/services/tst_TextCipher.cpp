@@ -4,6 +4,7 @@
 #include <botan/block_cipher.h>
 #include <botan/hex.h>
 
+#include <QFile>
 #include <QTest>
 
 using namespace Korvex;
@@ -22,7 +23,23 @@ class tst_TextCipher : public QObject {
         return r;
     }
 
+    static bool Mapped(const char *library)
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+    }
+
 private slots:
+    // The cipher libraries arrive with the first command that needs them, not
+    // with the program (this test runs first).
+    void librariesLoadOnFirstUse()
+    {
+        QVERIFY(!Mapped("libcrypto++"));
+        const TCryptResult result = EncryptLines(request(TCipherMethod::Blowfish, QStringLiteral("pw")), {"text"});
+        QVERIFY2(result.Ok, qPrintable(result.Error));
+        QVERIFY(Mapped("libcrypto++"));
+    }
+
     // The published single-block vectors of the ciphers written here or taken
     // from a library that is not the main one.
     void publishedVectors_data()
