@@ -132,6 +132,7 @@ const TCommandDef Commands[] = {
     {"acVisibleSearch", "Visible", "Search Result", "Show or hide the Search Result panel", "", A, true},
     {"acVisibleOutput", "Visible", "Console Output", "Show or hide the Console Output panel", "", A, true},
     {"acVisibleProject", "Visible", "Project", "Show or hide the Project panel", "", A, true, "view-list-tree"},
+    {"acVisibleExplorer", "Visible", "Explorer", "Show or hide the Explorer panel", "", A, true, "system-file-manager"},
     {"acVisibleStatusBar", "Visible", "Status Bar", "Show or hide the status bar", "", A, true},
     {"acViewThemesMenu", "View", "Themes", "", "", A},
     {"acViewDefTheme", "View", "&Default", "Use the built-in colours and font", "", A},
@@ -192,6 +193,8 @@ const TCommandDef Commands[] = {
     {"acVisibleService", "Visible", "Service", "Show or hide the Service toolbar", "", A, true},
     {"acServiceOpenFile", "Service", "Open File from Text", "Open the file named by the selection or the caret line",
      "Shift+F4", D},
+    {"acServiceOpenTree", "Service", "Browse to file", "Show the document's folder in the Explorer panel", "", O, false,
+     "folder-open"},
 
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},

@@ -85,6 +85,7 @@ public:
     QMenu *EscapeMenu() override;
     ISearchResults *SearchResults() override;
     void RunTool(IEditor *editor, int line, int column) override;
+    void ShowFolderInExplorer(const QString &folder) override;
     bool ExecuteAnyFileDialog(bool save, QString &fileName) override;
     bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value) override;
     bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
@@ -173,6 +174,8 @@ private:
     void bindProjectCommands();
     void createProjectMenu();
     void createProjectPanel();
+    // MainExplorer.cpp
+    void createExplorerPanel();
     // The project panel lists the open documents too.
     void scheduleProjectRefresh();
     void newDocumentWindow();

@@ -124,7 +124,7 @@ void TfrmMain::createMenus()
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
     add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleService",
-                     "acVisibleBrowse", nullptr, "acVisibleSearch", "acVisibleOutput", "acVisibleProject", nullptr,
+                     "acVisibleBrowse", nullptr, "acVisibleSearch", "acVisibleOutput", "acVisibleExplorer", "acVisibleProject", nullptr,
                      "acVisibleStatusBar"});
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
@@ -142,7 +142,7 @@ void TfrmMain::createMenus()
     add(FFavMenu, {"acFavAdd", "acFavDel", "acFavClear"});
     separator(FFavMenu);
 
-    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceEncrypt", nullptr, "acServiceOpenFile"});
+    add(commandMenu(nullptr, "acServiceMenu"), {"acServiceEncrypt", nullptr, "acServiceOpenFile", "acServiceOpenTree"});
 
     FWindowMenu = commandMenu(nullptr, "acWindowMenu");
     add(FWindowMenu, {"acWindowNew", "acWindowClose", "acWindowCloseAll", "acWindowsCloseAllOtherPages", nullptr,
@@ -227,6 +227,7 @@ void TfrmMain::createToolbars()
     tbView->addAction(Command("acViewAllChars"));
     tbView->addAction(Command("acViewTopMost"));
     tbView->addSeparator();
+    tbView->addAction(Command("acVisibleExplorer"));
     tbView->addAction(Command("acVisibleProject"));
 
     tbEdit = makeBar("tbEdit", plain(Command("acEditMenu")->text()));

@@ -313,4 +313,11 @@ void TEditor::ExportRtf() {}
 void TEditor::Print() {}
 void TEditor::PrintSetup() {}
 void TEditor::PrintPreview() {}
-void TEditor::ShowFolderInExplorer() {}
+
+void TEditor::ShowFolderInExplorer()
+{
+    // An untitled document has no folder to show.
+    if (FFileName.isEmpty() || !DocumentHost)
+        return;
+    DocumentHost->ShowFolderInExplorer(QFileInfo(FFileName).absolutePath());
+}
