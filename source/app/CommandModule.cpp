@@ -12,6 +12,7 @@
 #include "app/EncodingDialog.h"
 #include "app/QNTextFileDialog.h"
 #include "app/Translation.h"
+#include "documents/EditorControl.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
@@ -24,6 +25,7 @@
 #include "settings/AppXmlStorage.h"
 #include "settings/FavoriteFolders.h"
 #include "settings/uOptions.h"
+#include "tools/ParameterMacros.h"
 
 #include <QAbstractButton>
 #include <QKeySequence>
@@ -105,7 +107,22 @@ TdmCom::TdmCom(QObject *parent)
         menuList(kind)->OnClear = [this, kind] { FLists->Clear(THistoryLists::TKind(kind)); };
     FFileTypes = new TFileTypeModule(this);
     createMacroMenus();
-    new TFindInFiles(this);
+    auto *findInFiles = new TFindInFiles(this);
+    findInFiles->History = FMru.get();
+    // A folder may be given as a macro ("<@filepath>"): the active document's.
+    findInFiles->ExpandFolder = [](const QString &folder) {
+        TMacroContext context;
+        if (ActiveEditor) {
+            context.HasDocument = true;
+            context.FileName = ActiveEditor->GetFileName();
+            if (const auto *se = qobject_cast<TEditorControl *>(ActiveEditor->GetEditControl())) {
+                context.Line = se->CaretLine();
+                context.Column = se->CaretColumn();
+            }
+        }
+        const QString expanded = ExpandMacros(folder, context);
+        return expanded.isEmpty() ? expanded : QDir::cleanPath(expanded);
+    };
 }
 
 TdmCom::~TdmCom()
@@ -326,24 +343,44 @@ bool TdmCom::ExecuteSaveDialog(QWidget *parent, IEditor *editor, QString &fileNa
     return true;
 }
 
-bool TdmCom::ExecuteProjectDialog(QWidget *parent, bool save, QString &fileName)
+// Files that are not documents (projects, binary files) still get the favourite
+// folders and the preview of the text-file dialogs; their own format decides the
+// bytes, so the code-page box stays disabled.
+bool TdmCom::ExecuteFileDialog(QWidget *parent, bool save, const QString &objectName, const QString &filter,
+                               const QString &suffix, QString &fileName)
 {
-    QFileDialog dialog(parent);
-    dialog.setObjectName(save ? QStringLiteral("dlgSaveProject") : QStringLiteral("dlgOpenProject"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(tr("Korvex Projects (*.kvp)"));
-    dialog.setDefaultSuffix(QStringLiteral("kvp"));
+    std::unique_ptr<TQNTextFileDialog> dialog;
+    if (save)
+        dialog = std::make_unique<TQNSaveTextFileDialog>(parent);
+    else
+        dialog = std::make_unique<TQNOpenTextFileDialog>(parent);
+    dialog->setObjectName(objectName);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(suffix);
+    if (save)
+        dialog->SetEnablePreview(false);
     if (!fileName.isEmpty()) {
         const QFileInfo current(fileName);
         if (current.path() != QLatin1String("."))
-            dialog.setDirectory(current.absolutePath());
-        dialog.selectFile(current.fileName());
+            dialog->setDirectory(current.absolutePath());
+        dialog->selectFile(current.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    PrepareDialogFavorites(dialog.get());
+    setEncodingChoices(dialog.get());
+    dialog->SetEnableEncodings(false);
+    const bool accepted = dialog->Execute();
+    StoreDialogFavorites(dialog.get());
+    if (!accepted || dialog->selectedFiles().isEmpty())
         return false;
-    fileName = dialog.selectedFiles().constFirst();
+    fileName = dialog->selectedFiles().constFirst();
     return true;
+}
+
+bool TdmCom::ExecuteProjectDialog(QWidget *parent, bool save, QString &fileName)
+{
+    return ExecuteFileDialog(parent, save, save ? QStringLiteral("dlgSaveProject") : QStringLiteral("dlgOpenProject"),
+                             tr("Korvex Projects (*.kvp)"), QStringLiteral("kvp"), fileName);
 }
 
 bool TdmCom::ExecuteEncodingDialog(QWidget *parent, const QByteArray &sample, int documentCodepage, int &source,

@@ -110,6 +110,10 @@ public:
 
     // The project dialogs: "*.kvp" files, starting at fileName. False when cancelled.
     bool ExecuteProjectDialog(QWidget *parent, bool save, QString &fileName);
+    // An open or save dialog for a file that is not a document; fileName is the
+    // name to start with and, on true, the one chosen.
+    bool ExecuteFileDialog(QWidget *parent, bool save, const QString &objectName, const QString &filter,
+                           const QString &suffix, QString &fileName);
 
     // Re-read after another instance changed them: recent lists (by their owner),
     // favourite folders; then listeners rebuild their menus.

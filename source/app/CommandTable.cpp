@@ -153,6 +153,7 @@ const TCommandDef Commands[] = {
     {"acViewHighlightersMenu", "View", "Highlight", "", "", D},
     {"acViewDefHighlighter", "View", "&Default", "No syntax highlighting", "", D},
     {"acViewLangMenu", "View", "&Language", "", "", A},
+    {"acViewOptions", "View", "&Options...", "Change the settings", "F8", A, false, "preferences-system"},
 
     // HTML
     {"acHTMLMenu", "HTML", "&HTML", "", "", A},

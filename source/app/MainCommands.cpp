@@ -6,6 +6,8 @@
 #include "app/CommandModule.h"
 #include "app/CommandTable.h"
 #include "app/MainOptions.h"
+#include "app/OptionsPages.h"
+#include "settings/uOptions.h"
 #include "app/RecentList.h"
 #include "marks/HistoryLists.h"
 #include "documents/Editor.h"
@@ -314,6 +316,7 @@ void TfrmMain::bindViewCommands()
     });
     c->SetUpdate("acViewTopMost", [](QAction *a) { a->setChecked(Korvex::MainOptions::TopMost()); });
     c->SetExecute("acViewTopMost", [](QAction *a) { Korvex::MainOptions::SetTopMost(a->isChecked()); });
+    c->SetExecute("acViewOptions", [this](QAction *) { ShowOptions(); });
 
     c->SetUpdate("acViewIncFont", [](QAction *a) {
         a->setEnabled(ActiveEditor && FileTypeModule && FileTypeModule->CanIncreaseFont());
@@ -406,6 +409,14 @@ void TfrmMain::bindViewCommands()
     c->SetUpdate("acVisibleStatusBar", [this](QAction *a) { a->setChecked(statusBar()->isVisibleTo(this)); });
     c->SetExecute("acVisibleStatusBar",
                   [this](QAction *) { statusBar()->setVisible(!statusBar()->isVisibleTo(this)); });
+}
+
+void TfrmMain::ShowOptions()
+{
+    if (!Korvex::Options)
+        return;
+    Korvex::TdlgOptions dialog(this, Korvex::OptionsPageEntries(), [this] { return storeSettings(); });
+    dialog.exec();
 }
 
 void TfrmMain::bindWindowCommands()

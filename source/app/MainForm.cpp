@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -369,10 +368,9 @@ bool TfrmMain::ExecuteColorDialog(QColor &color)
 
 bool TfrmMain::ExecuteAnyFileDialog(bool save, QString &fileName)
 {
-    const QString filter = Korvex::Tr("Any files (*)");
-    fileName = save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                    : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    return !fileName.isEmpty();
+    fileName.clear();
+    return FCom->ExecuteFileDialog(this, save, save ? QStringLiteral("dlgSaveAnyFile") : QStringLiteral("dlgOpenAnyFile"),
+                                   Korvex::Tr("Any files (*)"), QString(), fileName);
 }
 
 bool TfrmMain::ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value)

@@ -31,6 +31,8 @@ class TSingleInstance;
 class TfrmMain : public QMainWindow, public IDocumentHost {
     Q_OBJECT
 public:
+    // The options dialog; OK writes the settings files at once.
+    void ShowOptions();
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
@@ -142,6 +144,8 @@ private:
     void deferredStartup();
     void notePaint();
     void formDestroy();
+    // Writes options.xml and mru.xml; returns the problems, naming the files.
+    QString storeSettings();
     void closeAllDocumentsWithoutQuery();
     void reportDamagedSettings(Korvex::TAppXmlStorage *storage);
     void reportDamage(const QString &text);

@@ -133,6 +133,7 @@ void TfrmMain::createMenus()
     FHighlightMenu = commandMenu(view, "acViewHighlightersMenu");
     add(FHighlightMenu, {"acViewDefHighlighter", nullptr});
     FLanguageMenu = commandMenu(view, "acViewLangMenu");
+    add(view, {nullptr, "acViewOptions"});
 
     add(commandMenu(nullptr, "acHTMLMenu"), {"acHTMLColor"});
 

@@ -185,12 +185,22 @@ void TfrmMain::formDestroy()
     Folders::CreateDataFolder();
     hideOutputPanels();
     SaveLayout();
+    const QString problems = storeSettings();
+    if (!problems.isEmpty())
+        qWarning("%s", qPrintable(problems));
+}
+
+QString TfrmMain::storeSettings()
+{
+    Folders::CreateDataFolder();
     Options->SaveSettings(*FCom->asXML());
+    QStringList problems;
     for (TAppXmlStorage *storage : {FCom->asXML(), FCom->asMRU()}) {
         const WriteResult written = storage->Flush();
         if (!written.ok)
-            qWarning("%s: %s", qPrintable(storage->FileName()), qPrintable(written.error));
+            problems << QStringLiteral("\"%1\": %2").arg(storage->FileName(), written.error);
     }
+    return problems.join('\n');
 }
 
 // A damaged settings file is copied aside at once, so the notification can say

@@ -4,6 +4,7 @@
 #include "documents/uEditAppIntfs.h"
 #include "platform/Tr.h"
 #include "search/FindInFilesDialog.h"
+#include "search/QNCombosMRU.h"
 #include "settings/uOptions.h"
 #include "tools/OutputTreeModel.h"
 #include "tools/QNVirtualOutputTree.h"
@@ -47,9 +48,18 @@ void TFindInFiles::Execute(QWidget *owner, const QString &initialText)
     Korvex::TFileSearchOptions &o = Korvex::Options ? Korvex::Options->FileSearch : noSettings;
     TdlgFindInFiles dlg(owner);
     dlg.ExpandFolder = ExpandFolder;
-    dlg.cbSearchText->setEditText(initialText.isEmpty() ? LastFileSearchText : initialText);
-    dlg.cbMask->setEditText(LastFileMask);
-    dlg.cbFolder->setEditText(LastFileFolder);
+    // The texts of this session stay in the boxes over the stored lists; a first
+    // search in a session starts from the latest stored entries.
+    LoadHistoryCombos(&dlg, History);
+    const auto startWith = [](TQNComboBoxMRU *combo, const QString &text) {
+        if (!text.isEmpty() || combo->count() == 0)
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(0);
+    };
+    startWith(dlg.cbSearchText, initialText.isEmpty() ? LastFileSearchText : initialText);
+    startWith(dlg.cbMask, LastFileMask);
+    startWith(dlg.cbFolder, LastFileFolder);
     dlg.chkCaseSensitive->setChecked(o.CaseSensitive);
     dlg.chkWholeWords->setChecked(o.WholeWords);
     dlg.chkRegExp->setChecked(o.RegExp);
@@ -67,7 +77,16 @@ void TFindInFiles::Execute(QWidget *owner, const QString &initialText)
         dlg.rbDir->setChecked(true);
     dlg.SetWhereEnabled(projectFiles, documents > 0);
 
-    if (dlg.exec() != QDialog::Accepted)
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    if (accepted) {
+        dlg.cbSearchText->AddToMRU(dlg.cbSearchText->currentText());
+        if (dlg.rbDir->isChecked()) {
+            dlg.cbMask->AddToMRU(dlg.cbMask->currentText());
+            dlg.cbFolder->AddToMRU(dlg.FolderText());
+        }
+    }
+    SaveHistoryCombos(&dlg, History);
+    if (!accepted)
         return;
 
     LastFileSearchText = dlg.cbSearchText->currentText();

@@ -9,6 +9,9 @@
 #include <functional>
 
 class QWidget;
+namespace Korvex {
+class TAppXmlStorage;
+}
 class TfrmSearch;
 
 // The Find in Files command and the handlers that bring the finder's results to
@@ -23,6 +26,9 @@ public:
 
     // The dialog's last confirmed texts while the program runs.
     QString LastFileSearchText, LastFileMask, LastFileFolder;
+
+    // Where the dialog's history lists are kept (mru.xml); none in a bare window.
+    Korvex::TAppXmlStorage *History = nullptr;
 
     // Expands folder macros ("<@filepath>"...) of the dialog's folder.
     std::function<QString(const QString &)> ExpandFolder;

@@ -3,6 +3,7 @@
 #include "app/CommandModule.h"
 #include "filetypes/FileTypeModule.h"
 #include "platform/Tr.h"
+#include "search/QNCombosMRU.h"
 #include "search/QNFileFinder.h"
 
 #include <QCheckBox>
@@ -26,9 +27,10 @@ using Korvex::Tr;
 
 namespace {
 
-QComboBox *historyCombo(QWidget *parent, const char *name)
+TQNComboBoxMRU *historyCombo(QWidget *parent, const char *name)
 {
-    auto *combo = new QComboBox(parent);
+    auto *combo = new TQNComboBoxMRU(parent);
+    combo->SetAutoMRU(false); // only confirmed searches enter the history
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/QNCombosMRU.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -36,13 +38,13 @@ public:
     // The error shown for the last refused OK; empty when none.
     QString ErrorText() const;
 
-    QComboBox *cbSearchText;
+    TQNComboBoxMRU *cbSearchText;
     QToolButton *bnRegExp;
     QRadioButton *rbDir, *rbProject, *rbOpen;
     QCheckBox *chkCaseSensitive, *chkWholeWords, *chkRegExp;
     QCheckBox *chkNewTab, *chkGroup;
     QLabel *lblMask, *lblFolder;
-    QComboBox *cbMask, *cbFolder;
+    TQNComboBoxMRU *cbMask, *cbFolder;
     QToolButton *bnMask, *bnStdFolder;
     QPushButton *bnFolder;
     QCheckBox *chkRecursive;

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "app/EditEncodingsDialog.h"
 #include "app/EncodingDialog.h"
+#include "app/OptionsPages.h"
 #include "app/QNTextFileDialog.h"
 #include "documents/EditorControl.h"
 #include "documents/EditorFactory.h"
@@ -11,6 +12,8 @@
 #include "encodings/Codepage.h"
 #include "encodings/CodepageList.h"
 #include "encodings/TextFile.h"
+#include "settings/AppXmlStorage.h"
+#include "settings/OptionsDialog.h"
 #include "settings/uOptions.h"
 #include "TestFiles.h"
 #include "filetypes/FileTypeModule.h"
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
@@ -32,6 +36,37 @@
 #include <functional>
 
 #include <sys/stat.h>
+
+// An options page that writes what happens to it into a shared log.
+class TRecordingPage : public Korvex::TfrmOptions {
+public:
+    TRecordingPage(QWidget *parent, QString name, QStringList *log, QString problem)
+        : TfrmOptions(parent), FName(std::move(name)), FLog(log), FProblem(std::move(problem))
+    {
+        Edit = new QLineEdit(this);
+    }
+    void LoadPage() override
+    {
+        *FLog << "load " + FName;
+        WatchForChanges();
+    }
+    QString Validate() override
+    {
+        *FLog << "validate " + FName;
+        return FProblem;
+    }
+    QString SavePage() override
+    {
+        *FLog << "save " + FName;
+        return {};
+    }
+    QLineEdit *Edit;
+
+private:
+    QString FName;
+    QStringList *FLog;
+    QString FProblem;
+};
 
 // The main window's dialogs and the commands that use them, with real documents:
 // file dialogs (file-type filters, default extension, code page), the shared
@@ -564,6 +599,122 @@ private slots:
         QCOMPARE(control()->text().toUtf8(), recoded ? russian() : as1251);
         QCOMPARE(preview, control()->text().toUtf8());
         QTEST(ActiveEditor->GetCodepage(), "codepage");
+    }
+
+    // Projects and binary files go through the text-file dialogs too: favourite
+    // folders offered, the code-page box disabled (their format decides the bytes).
+    void nonDocumentDialogs_data()
+    {
+        QTest::addColumn<bool>("project");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("open project") << true << false << "p.kvp" << "p.kvp";
+        QTest::newRow("save project") << true << true << "q" << "q.kvp";
+        QTest::newRow("insert binary") << false << false << "p.kvp" << "p.kvp";
+        QTest::newRow("save binary") << false << true << "b.bin" << "b.bin";
+    }
+    void nonDocumentDialogs()
+    {
+        QFETCH(bool, project);
+        QFETCH(bool, save);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFile existing(FDir.filePath("p.kvp"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        bool codepageEnabled = true, favoritesShown = false, saveMode = !save;
+        answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
+            codepageEnabled = dialog->CodepageBox()->isEnabled();
+            favoritesShown = dialog->FavoritesBox() && dialog->FavoritesButton();
+            saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(FDir.filePath(typed));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QString name;
+        const bool accepted = project ? FWindow->Com()->ExecuteProjectDialog(FWindow.get(), save, name)
+                                      : FWindow->ExecuteAnyFileDialog(save, name);
+        QCOMPARE(FAnswered, 1);
+        QVERIFY(accepted);
+        QCOMPARE(name, FDir.filePath(chosen));
+        QVERIFY(!codepageEnabled);
+        QVERIFY(favoritesShown);
+        QCOMPARE(saveMode, save);
+    }
+
+    // Pages load when first shown, in tree order by index; OK validates every opened
+    // page before any is saved, saves only changed pages in tree order, then writes
+    // the settings once; an invalid page keeps the dialog open and saves nothing.
+    void optionsDialogPageOrder_data()
+    {
+        QTest::addColumn<QString>("problemOfC");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("afterOk");
+        QTest::newRow("valid") << QString() << true
+                               << QStringList{"validate A", "validate C", "save A", "save C", "store"};
+        QTest::newRow("C invalid") << "C is wrong" << false << QStringList{"validate A", "validate C", "asked C is wrong"};
+    }
+    void optionsDialogPageOrder()
+    {
+        QFETCH(QString, problemOfC);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, afterOk);
+        QStringList log;
+        QList<TRecordingPage *> created;
+        const auto entry = [&](int index, const char *caption, QString problem) {
+            return Korvex::TOptionsPageEntry{index, caption, [&, caption, problem](QWidget *parent) {
+                                                 auto *page = new TRecordingPage(parent, caption, &log, problem);
+                                                 created << page;
+                                                 return page;
+                                             }};
+        };
+        Korvex::TPromptService::SetAnswerer([&](const QString &text, QMessageBox::StandardButtons, QMessageBox::Icon) {
+            log << "asked " + text;
+            return QMessageBox::Ok;
+        });
+        Korvex::TdlgOptions dialog(FWindow.get(), {entry(6, "C", problemOfC), entry(0, "A", {}), entry(4, "B", {})},
+                                   [&] {
+                                       log << "store";
+                                       return QString();
+                                   });
+        QCOMPARE(dialog.PageCount(), 3);
+        dialog.SelectRow(0);
+        dialog.SelectRow(2);
+        log.sort(); // the dialog opens on the page last shown, so A or C loads first
+        QCOMPARE(log, (QStringList{"load A", "load C"}));
+        for (TRecordingPage *page : created)
+            QTest::keyClicks(page->Edit, "x");
+        log.clear();
+        dialog.accept();
+        QCOMPARE(log, afterOk);
+        QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+        QCOMPARE(dialog.CurrentRow(), 2);
+        QCOMPARE(created.size(), 2); // B was never opened, so never created
+    }
+
+    // F8 shows the pages; OK with a changed Run page writes options.xml at once,
+    // an OK without changes writes nothing.
+    void optionsRunPage()
+    {
+        const QString file = FWindow->Com()->asXML()->FileName();
+        QFile::remove(file);
+        answerNext<Korvex::TdlgOptions>([](Korvex::TdlgOptions *dialog) { dialog->accept(); });
+        run("acViewOptions");
+        QCOMPARE(FAnswered, 1);
+        QVERIFY(!QFile::exists(file));
+
+        answerNext<Korvex::TdlgOptions>([](Korvex::TdlgOptions *dialog) {
+            auto *page = dialog->findChild<Korvex::TfrmOptionsRun *>();
+            QVERIFY(page);
+            page->rbRunSave[1]->click();
+            dialog->accept();
+        });
+        run("acViewOptions");
+        QCOMPARE(FAnswered, 2);
+        QCOMPARE(FOptions->Run.SaveAction, Korvex::TRunSaveAction::rsaPrompt);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("rsaPrompt"));
     }
 };
 

@@ -224,6 +224,54 @@ private slots:
         QCOMPARE(FindInFilesCommand->LastFileFolder, root);
         QCOMPARE(FindInFilesCommand->LastFileMask, QStringLiteral("*.c"));
     }
+    // The folder may be a macro of the active document; the confirmed texts enter
+    // the history lists, and a later session starts from the latest entries.
+    void folderMacroAndHistory()
+    {
+        const QString root = FDir.filePath(QStringLiteral("macro"));
+        WriteFile(root + "/doc.txt", "nothing\n");
+        WriteFile(root + "/n.txt", "a needle\n");
+        QVERIFY(EditorManager->OpenFileAuto(root + "/doc.txt"));
+        answerDialog(
+            [](TdlgFindInFiles *d) {
+                d->cbSearchText->setEditText(QStringLiteral("needle"));
+                d->chkGroup->setChecked(false);
+                d->chkRegExp->setChecked(false);
+                d->rbDir->setChecked(true);
+                d->cbMask->setEditText(QStringLiteral("*.txt"));
+                d->cbFolder->setEditText(QStringLiteral("<@filepath>"));
+            },
+            [](TdlgFindInFiles *) {});
+        runCommand();
+        QCOMPARE(resultLines(), (QStringList{
+                                    "Find text \"needle\"",
+                                    root + "/n.txt(1, 3, 6): a needle",
+                                    "Finded 1 occurences of \"needle\".",
+                                }));
+
+        // A new session: the texts of this one are gone, the stored lists remain.
+        FindInFilesCommand->LastFileSearchText.clear();
+        FindInFilesCommand->LastFileMask.clear();
+        FindInFilesCommand->LastFileFolder.clear();
+        EditorManager->CloseAll();
+        QString text, mask, folder;
+        QStringList folders;
+        answerDialog(
+            [&](TdlgFindInFiles *d) {
+                text = d->cbSearchText->currentText();
+                mask = d->cbMask->currentText();
+                folder = d->cbFolder->currentText();
+                for (int i = 0; i < d->cbFolder->count(); ++i)
+                    folders << d->cbFolder->itemText(i);
+                d->cbSearchText->setEditText(QString()); // refused: nothing starts
+            },
+            [](TdlgFindInFiles *d) { d->reject(); });
+        runCommand();
+        QCOMPARE(text, QStringLiteral("needle"));
+        QCOMPARE(mask, QStringLiteral("*.txt"));
+        QCOMPARE(folder, QStringLiteral("<@filepath>"));
+        QCOMPARE(folders, QStringList{QStringLiteral("<@filepath>")});
+    }
 };
 
 QTEST_MAIN(tst_FindInFiles)
