@@ -289,6 +289,19 @@ private slots:
         QCOMPARE(FForm->cbCMD->count(), 0); // typing adds no favourite
     }
 
+    // "Browse to file" asks for the document's folder; an untitled one has none.
+    void documentShowsItsFolder()
+    {
+        QVERIFY(QDir().mkpath(path("f")));
+        WriteFile(path("f/a.txt"), "text");
+        QVERIFY(EditorManager->OpenFileAuto(QString()));
+        ActiveFileCommands->ShowFolderInExplorer();
+        QVERIFY(FHost->ExplorerFolders.isEmpty());
+        QVERIFY(EditorManager->OpenFileAuto(path("f/a.txt")));
+        ActiveFileCommands->ShowFolderInExplorer();
+        QCOMPARE(FHost->ExplorerFolders, QStringList{path("f")});
+    }
+
     // Enter and double click in the tree open regular files only.
     void treeOpensRegularFiles()
     {
