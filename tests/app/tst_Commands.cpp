@@ -102,6 +102,8 @@ private slots:
         QTest::newRow("comment only") << "acBlockCommentOnly" << "Comment" << "Shift+Alt+C" << "Block";
         QTest::newRow("goto") << "acSearchGoto" << "&Goto..." << "Ctrl+G" << "Search";
         QTest::newRow("file at caret") << "acServiceOpenFile" << "Open File from Text" << "Shift+F4" << "Service";
+        QTest::newRow("browse to file") << "acServiceOpenTree" << "Browse to file" << "" << "Service";
+        QTest::newRow("explorer panel") << "acVisibleExplorer" << "Explorer" << "" << "Visible";
         QTest::newRow("goto token") << "acSearchGotoMatchToken" << "Goto Match Token" << "Ctrl+Alt+Right" << "Search";
         QTest::newRow("font") << "acViewIncFont" << "&Increase Font" << "Ctrl+Num +" << "View";
         QTest::newRow("toolbar") << "acVisibleStandart" << "Standart" << "" << "Visible";
@@ -150,7 +152,7 @@ private slots:
                                                "acSearchGoto",         "acSearchGotoMatchToken", "-",
                                                "acSearchFindInFiles"};
         QTest::newRow("export") << "miFileExportMenu" << QStringList{"acFileExpHex2Bin"};
-        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile"};
+        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile", "acServiceOpenTree"};
     }
 
     void menuOrder()
