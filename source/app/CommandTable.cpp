@@ -157,6 +157,7 @@ const TCommandDef Commands[] = {
     {"acVisibleSearch", "Visible", "Search Result", "Show or hide the Search Result panel", "", A, true},
     {"acVisibleOutput", "Visible", "Console Output", "Show or hide the Console Output panel", "", A, true},
     {"acVisibleProject", "Visible", "Project", "Show or hide the Project panel", "", A, true, "view-list-tree"},
+    {"acVisibleExplorer", "Visible", "Explorer", "Show or hide the Explorer panel", "", A, true, "system-file-manager"},
     {"acVisibleStatusBar", "Visible", "Status Bar", "Show or hide the status bar", "", A, true},
     {"acCustomize", "View", "&Customize...", "Choose toolbars, shortcuts, icon size and hints", "", A, false,
      "configure-toolbars"},
@@ -272,6 +273,8 @@ const TCommandDef Commands[] = {
      "Shift+F4", D},
     {"acServiceEditTemplates", "Service", "Code &Templates...", "Edit the code templates of the file type", "",
      D},
+    {"acServiceOpenTree", "Service", "Browse to file", "Show the document's folder in the Explorer panel", "", O, false,
+     "folder-open"},
 
     // Window
     {"acWindowMenu", "Window", "&Window", "", "", A},

@@ -58,6 +58,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     createFastSearch();
     createPanels();
     createProjectPanel();
+    createExplorerPanel();
     setAcceptDrops(true);
     resize(1024, 720);
     ApplyInterfaceType();

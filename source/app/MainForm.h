@@ -87,6 +87,7 @@ public:
     QMenu *EscapeMenu() override;
     ISearchResults *SearchResults() override;
     void RunTool(IEditor *editor, int line, int column) override;
+    void ShowFolderInExplorer(const QString &folder) override;
     bool ExecuteAnyFileDialog(bool save, QString &fileName) override;
     bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value) override;
     bool ExecuteMarkDialog(const QString &caption, TMarkItem &values) override;
@@ -186,6 +187,8 @@ private:
     void bindProjectCommands();
     void createProjectMenu();
     void createProjectPanel();
+    // MainExplorer.cpp
+    void createExplorerPanel();
     // The project panel lists the open documents too.
     void scheduleProjectRefresh();
     void newDocumentWindow();

@@ -132,8 +132,8 @@ void TfrmMain::createMenus()
     QMenu *view = commandMenu(nullptr, "acViewMenu");
     popToolbar = commandMenu(view, "acViewToolbarMenu");
     add(popToolbar, {"acVisibleStandart", "acVisibleEdit", "acVisibleView", "acVisibleHTML", "acVisibleService",
-                     "acVisibleBrowse", nullptr, "acVisibleSearch", "acVisibleOutput", "acVisibleProject", nullptr,
-                     "acVisibleStatusBar", nullptr, "acCustomize"});
+                     "acVisibleBrowse", nullptr, "acVisibleSearch", "acVisibleOutput", "acVisibleExplorer",
+                     "acVisibleProject", nullptr, "acVisibleStatusBar", nullptr, "acCustomize"});
     FThemesMenu = commandMenu(view, "acViewThemesMenu");
     add(FThemesMenu, {"acViewDefTheme", nullptr});
     add(view, {nullptr, "acViewAsText", "acViewAsHTML", "acViewReadMode", nullptr, "acViewIncFont", "acViewDecFont",
@@ -166,7 +166,7 @@ void TfrmMain::createMenus()
     separator(FFavMenu);
 
     add(commandMenu(nullptr, "acServiceMenu"), {"acServiceSpellCheck", "acServiceEncrypt", nullptr, "acServiceOpenFile",
-                                                 nullptr, "acServiceEditTemplates"});
+                                                 "acServiceOpenTree", nullptr, "acServiceEditTemplates"});
 
     FWindowMenu = commandMenu(nullptr, "acWindowMenu");
     add(FWindowMenu, {"acWindowNew", "acWindowClose", "acWindowCloseAll", "acWindowsCloseAllOtherPages", nullptr,
@@ -255,6 +255,7 @@ void TfrmMain::createToolbars()
     tbView->addAction(Command("acViewAllChars"));
     tbView->addAction(Command("acViewTopMost"));
     tbView->addSeparator();
+    tbView->addAction(Command("acVisibleExplorer"));
     tbView->addAction(Command("acVisibleProject"));
 
     tbEdit = makeBar("tbEdit", plain(Command("acEditMenu")->text()));

@@ -118,6 +118,8 @@ public:
         (void)values;
         return false;
     }
+    // Shows the explorer panel on a folder; a host without one does nothing.
+    virtual void ShowFolderInExplorer(const QString &folder) { (void)folder; }
     // The go-to dialog. On OK kind and value get the choice.
     virtual bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value)
     {

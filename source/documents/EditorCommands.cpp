@@ -309,7 +309,6 @@ void TEditor::InsertText(const QString &text)
     if (se && CanEdit())
         se->replaceSelectedText(text);
 }
-void TEditor::ShowFolderInExplorer() {}
 
 // ---- printing and export: the program's output windows do the work
 
@@ -332,3 +331,10 @@ void TEditor::ExportRtf() { exportDocument(IDocumentOutput::TExportFormat::efRtf
 void TEditor::Print() { printDocument(IDocumentOutput::TPrintKind::pkPrint); }
 void TEditor::PrintSetup() { printDocument(IDocumentOutput::TPrintKind::pkSetup); }
 void TEditor::PrintPreview() { printDocument(IDocumentOutput::TPrintKind::pkPreview); }
+void TEditor::ShowFolderInExplorer()
+{
+    // An untitled document has no folder to show.
+    if (FFileName.isEmpty() || !DocumentHost)
+        return;
+    DocumentHost->ShowFolderInExplorer(QFileInfo(FFileName).absolutePath());
+}

@@ -8,6 +8,7 @@ namespace Korvex {
 
 namespace {
 
+// Exact after cleaning: two folders may differ only in letter case.
 QString comparable(const QString &folder)
 {
     return QDir::cleanPath(QDir::fromNativeSeparators(folder));
@@ -21,7 +22,7 @@ int TFavoriteFolders::IndexOf(const QString &folder) const
         return -1;
     const QString wanted = comparable(folder);
     for (int i = 0; i < FFolders.size(); ++i)
-        if (comparable(FFolders.at(i)).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (comparable(FFolders.at(i)) == wanted)
             return i;
     return -1;
 }

@@ -16,7 +16,8 @@ public:
     explicit TFavoriteFolders(QStringList folders) : FFolders(std::move(folders)) {}
 
     const QStringList &Folders() const { return FFolders; }
-    // Position of a folder, compared ignoring case and a trailing separator; -1 when absent.
+    // Position of a folder, compared exactly after cleaning the path (a trailing
+    // separator, "." and ".." do not count); -1 when absent.
     int IndexOf(const QString &folder) const;
     bool Contains(const QString &folder) const { return IndexOf(folder) >= 0; }
     // False when the folder is already there (or empty).

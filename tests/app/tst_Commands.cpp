@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("file at caret") << "acServiceOpenFile" << "Open File from Text" << "Shift+F4" << "Service";
         QTest::newRow("spell check") << "acServiceSpellCheck" << "Spell Check..." << "F7" << "Service";
         QTest::newRow("auto spelling") << "acViewAutoSpellCheck" << "Auto Spellcheck" << "" << "View";
+        QTest::newRow("browse to file") << "acServiceOpenTree" << "Browse to file" << "" << "Service";
+        QTest::newRow("explorer panel") << "acVisibleExplorer" << "Explorer" << "" << "Visible";
         QTest::newRow("goto token") << "acSearchGotoMatchToken" << "Goto Match Token" << "Ctrl+Alt+Right" << "Search";
         QTest::newRow("font") << "acViewIncFont" << "&Increase Font" << "Ctrl+Num +" << "View";
         QTest::newRow("toolbar") << "acVisibleStandart" << "Standart" << "" << "Visible";
@@ -166,7 +168,7 @@ private slots:
         QTest::newRow("extended copy") << "miEditExtCopyMenu"
                                        << QStringList{"acEditCopyAsHTML", "acEditCopyAsRTF", "-",
                                                       "acEditExtCopyAsText", "acEditExtCreateFragment"};
-        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceSpellCheck", "acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile", "-", "acServiceEditTemplates"};
+        QTest::newRow("service") << "miServiceMenu" << QStringList{"acServiceSpellCheck", "acServiceRun", "", "-", "acServiceEncrypt", "-", "acServiceOpenFile", "acServiceOpenTree", "-", "acServiceEditTemplates"};
     }
 
     void menuOrder()

@@ -67,6 +67,7 @@ public:
     void RemoveTab(IEditor *editor) override { Tabs.removeOne(editor); }
     void SelectActiveTab() override {}
     void ShowNotification(const QString &text) override { Notifications << text; }
+    void ShowFolderInExplorer(const QString &folder) override { ExplorerFolders << folder; }
     void SetStatusText(int panel, const QString &text) override { Status[panel] = text; }
     void SetApplicationTitle(const QString &title) override { Title = title; }
     void RestoreMinimizedDocument() override {}
@@ -128,6 +129,7 @@ public:
     Korvex::TAppXmlStorage *History = nullptr;
     QList<IEditor *> Tabs;
     QStringList Notifications;
+    QStringList ExplorerFolders;
     QString Status[5];
     QString Title;
     bool BrowseToolbar = false;

@@ -256,18 +256,24 @@ private slots:
         QCOMPARE(again.ReadString("Codepage\\UserList\\Count"), QString("0"));
     }
 
-    // The favourite folders' test: one folder however its case or trailing
-    // separator is written; the settings change only when the list does.
+    // The favourite folders' test: one folder however its trailing separator or
+    // dots are written, two when the letter case differs; the settings change
+    // only when the list does.
     void favoriteFolders()
     {
         TFavoriteFolders folders({"/home/me/Work", "/tmp"});
-        QCOMPARE(folders.IndexOf("/home/me/work/"), 0);
-        QCOMPARE(folders.IndexOf("/TMP"), 1);
+        QCOMPARE(folders.IndexOf("/home/me/Work/"), 0);
+        QCOMPARE(folders.IndexOf("/home/me/x/../Work"), 0);
+        QCOMPARE(folders.IndexOf("/home/me/work"), -1);
+        QCOMPARE(folders.IndexOf("/TMP"), -1);
         QCOMPARE(folders.IndexOf("/home/me"), -1);
         QCOMPARE(folders.IndexOf(""), -1);
-        QVERIFY(!folders.Add("/Tmp/"));
+        QVERIFY(!folders.Add("/tmp/"));
+        QVERIFY(folders.Add("/Tmp"));
         QVERIFY(folders.Add("/srv"));
-        QVERIFY(folders.Remove("/HOME/me/work"));
+        QVERIFY(!folders.Remove("/HOME/me/work"));
+        QVERIFY(folders.Remove("/home/me/Work"));
+        QVERIFY(folders.Remove("/Tmp"));
         QCOMPARE(folders.Folders(), QStringList({"/tmp", "/srv"}));
 
         TOptions o;
