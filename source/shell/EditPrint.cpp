@@ -308,8 +308,12 @@ bool TQNEditPrint::fitToWidth()
 TQNEditPrint *PrintEngine()
 {
     static QPointer<TQNEditPrint> engine;
-    if (!engine)
-        engine = new TQNEditPrint(QCoreApplication::instance());
+    if (!engine) {
+        engine = new TQNEditPrint;
+        // Its hidden editor is a widget: it must go while the application can still
+        // destroy widgets, which is before the application's own children go.
+        qAddPostRoutine([] { delete engine.data(); });
+    }
     return engine;
 }
 

@@ -224,7 +224,7 @@ private slots:
         std::unique_ptr<QMenu> popup(window.createPopupMenu());
         QCOMPARE(captions(popup.get()),
                  QStringList({"Standart", "Edit", "View", "HTML", "Service", "Browse", "-", "Search Result",
-                              "Console Output", "Project", "-", "Status Bar", "-", "&Customize..."}));
+                              "Console Output", "Explorer", "Project", "-", "Status Bar", "-", "&Customize..."}));
         QVERIFY(popup->actions().first()->isChecked());
     }
 
