@@ -33,6 +33,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPointer>
+#include <QWidget>
 
 #include <cmath>
 
@@ -513,4 +514,20 @@ void ApplyReadMode(const TQNSynEditTheme &theme, QsciScintilla *editor, bool on)
         restyle(editor);
     }
     applyCaretLook(theme, editor);
+}
+
+void ApplyToolTheme(QWidget *view, const TQNSynEditTheme &theme)
+{
+    view->setFont(ToQFont(theme.ToolFont));
+    QPalette palette = view->palette();
+    if (const QColor background = ToQColor(theme.ToolColor); background.isValid())
+        palette.setColor(QPalette::Base, background);
+    if (const QColor foreground = ToQColor(theme.ToolFont.Color); foreground.isValid())
+        palette.setColor(QPalette::Text, foreground);
+    if (theme.ToolActiveLineColor != clNone) {
+        const QColor active = ToQColor(theme.ToolActiveLineColor);
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::Highlight, active);
+    }
+    view->setPalette(palette);
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPalette>
 
+class QWidget;
 class QsciLexer;
 class QsciScintilla;
 class TQNHighlighter;
@@ -32,6 +33,9 @@ void SetEditorHighlighter(QsciScintilla *editor, TQNHighlighter *highlighter);
 TQNHighlighter *EditorHighlighter(const QsciScintilla *editor);
 // The lexer built for a highlighter (not installed anywhere); null for plain text.
 QsciLexer *CreateLexer(TQNHighlighter *highlighter, QObject *parent);
+
+// A tool panel's list (project, explorer) in the theme's tool font and colours.
+void ApplyToolTheme(QWidget *view, const TQNSynEditTheme &theme);
 
 // The theme's text font and colours as applied to an editor (read mode's size aside).
 void EditorThemeLook(const QsciScintilla *editor, QFont *font, QColor *color, QColor *paper);

@@ -98,21 +98,8 @@ TfrmExplorer::~TfrmExplorer()
 
 void TfrmExplorer::ApplyTheme()
 {
-    if (!FileTypeModule)
-        return;
-    const TQNSynEditTheme &theme = FileTypeModule->TH;
-    FT->setFont(ToQFont(theme.ToolFont));
-    QPalette palette = FT->palette();
-    if (const QColor background = ToQColor(theme.ToolColor); background.isValid())
-        palette.setColor(QPalette::Base, background);
-    if (const QColor foreground = ToQColor(theme.ToolFont.Color); foreground.isValid())
-        palette.setColor(QPalette::Text, foreground);
-    if (theme.ToolActiveLineColor != clNone) {
-        const QColor active = ToQColor(theme.ToolActiveLineColor);
-        for (const auto group : {QPalette::Active, QPalette::Inactive})
-            palette.setColor(group, QPalette::Highlight, active);
-    }
-    FT->setPalette(palette);
+    if (FileTypeModule)
+        ApplyToolTheme(FT, FileTypeModule->TH);
 }
 
 // ---- filter ------------------------------------------------------------------

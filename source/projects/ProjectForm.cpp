@@ -213,19 +213,6 @@ bool TfrmProject::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmProject::ApplyTheme()
 {
-    if (!FileTypeModule)
-        return;
-    const TQNSynEditTheme &theme = FileTypeModule->TH;
-    TV->setFont(ToQFont(theme.ToolFont));
-    QPalette palette = TV->palette();
-    if (const QColor background = ToQColor(theme.ToolColor); background.isValid())
-        palette.setColor(QPalette::Base, background);
-    if (const QColor foreground = ToQColor(theme.ToolFont.Color); foreground.isValid())
-        palette.setColor(QPalette::Text, foreground);
-    if (theme.ToolActiveLineColor != clNone) {
-        const QColor active = ToQColor(theme.ToolActiveLineColor);
-        for (const auto group : {QPalette::Active, QPalette::Inactive})
-            palette.setColor(group, QPalette::Highlight, active);
-    }
-    TV->setPalette(palette);
+    if (FileTypeModule)
+        ApplyToolTheme(TV, FileTypeModule->TH);
 }
