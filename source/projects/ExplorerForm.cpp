@@ -113,8 +113,16 @@ void TfrmExplorer::SetFilter(const QString &filter)
         for (const TFilterChoice &choice : ParseFilterChoices(filter))
             cbFilter->addItem(choice.description, choice.mask);
         cbFilter->setMaxVisibleItems(qMax(1, cbFilter->count()));
+        // At first the entry that shows every file, so a folder shown for a
+        // document lists that document whatever its type; else the last entry.
+        int first = cbFilter->count() - 1;
+        for (int i = 0; i < cbFilter->count(); ++i)
+            if (const QString mask = cbFilter->itemData(i).toString(); mask == u"*.*" || mask == u"*") {
+                first = i;
+                break;
+            }
         const int again = cbFilter->findText(chosen);
-        cbFilter->setCurrentIndex(again >= 0 ? again : cbFilter->count() - 1);
+        cbFilter->setCurrentIndex(again >= 0 ? again : first);
     }
     filterChosen(cbFilter->currentIndex());
 }

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(ExplorerPath(typed), expected);
     }
 
-    // The last entry of the filter box is chosen first; folders always pass.
+    // Without an all-files entry the last entry is chosen first; folders always pass.
     void maskShowsFoldersAndMatchingFiles_data()
     {
         QTest::addColumn<QString>("mask");
@@ -136,6 +136,14 @@ private slots:
         const QModelIndex folder = FForm->FT->currentIndex();
         QVERIFY(FForm->FT->isExpanded(folder));
         QCOMPARE(childNames(folder), shown);
+    }
+
+    // The entry that shows every file is chosen first, wherever it stands, so a
+    // folder shown for a document lists the document.
+    void allFilesEntryChosenFirst()
+    {
+        FForm->SetFilter("Any Files|*.*|C++ files|*.cpp|Go Files|*.go");
+        QCOMPARE(FForm->cbFilter->currentText(), QString("Any Files"));
     }
 
     // A new mask reaches the folders read so far; the open subfolder stays open
