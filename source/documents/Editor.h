@@ -292,6 +292,8 @@ private:
     // Marks: the item takes the file name, the time and the place; the dialog's
     // values go in when asked for; the gutter follows the marks.
     void setMarkFromEditor(TMarkItem &item) const;
+    void addMark(bool ask);
+    qsizetype markAtCaret();
     bool askMarkValues(const QString &caption, TMarkItem &values);
     void showMarks();
     // Another open document showing this file, if any.

@@ -73,7 +73,8 @@ bool TEditor::askMarkValues(const QString &caption, TMarkItem &values)
     return DocumentHost && DocumentHost->ExecuteMarkDialog(caption, values);
 }
 
-void TEditor::AddMark()
+// A new bookmark of normal priority at the caret; the dialog may change it first.
+void TEditor::addMark(bool ask)
 {
     TEditorControl *se = control();
     if (!se || !Form)
@@ -81,20 +82,30 @@ void TEditor::AddMark()
     TMarkItem item;
     item.MarkType = TMarkType::mtBookmark;
     item.Priority = TMarkPriority::mpNormal;
-    if (!askMarkValues(Korvex::Tr("Add mark"), item))
+    if (ask && !askMarkValues(Korvex::Tr("Add mark"), item))
         return;
     setMarkFromEditor(item);
     Form->Marks.Append(item, se->AddTrackingMarker(item.Line));
     showMarks();
 }
 
-void TEditor::EditMark()
+void TEditor::AddMark() { addMark(true); }
+void TEditor::QuickMark() { addMark(false); }
+
+// The mark shown on the caret's line (the newest there), after the marks took
+// their lines from the control; -1 when there is none.
+qsizetype TEditor::markAtCaret()
 {
     TEditorControl *se = control();
     if (!se || !Form)
-        return;
+        return -1;
     SyncMarks();
-    const qsizetype index = Form->Marks.MarkAtLine(se->CaretLine());
+    return Form->Marks.MarkAtLine(se->CaretLine());
+}
+
+void TEditor::EditMark()
+{
+    const qsizetype index = markAtCaret();
     if (index < 0)
         return;
     TMarkItem values = Form->Marks.Item(index);
@@ -106,29 +117,12 @@ void TEditor::EditMark()
     showMarks();
 }
 
-void TEditor::QuickMark()
-{
-    TEditorControl *se = control();
-    if (!se || !Form)
-        return;
-    TMarkItem item;
-    item.MarkType = TMarkType::mtBookmark;
-    item.Priority = TMarkPriority::mpNormal;
-    setMarkFromEditor(item);
-    Form->Marks.Append(item, se->AddTrackingMarker(item.Line));
-    showMarks();
-}
-
 void TEditor::DeleteMark()
 {
-    TEditorControl *se = control();
-    if (!se || !Form)
-        return;
-    SyncMarks();
-    const qsizetype index = Form->Marks.MarkAtLine(se->CaretLine());
+    const qsizetype index = markAtCaret();
     if (index < 0)
         return;
-    se->DeleteMarker(Form->Marks.Handle(index));
+    control()->DeleteMarker(Form->Marks.Handle(index));
     Form->Marks.Delete(index);
     showMarks();
 }
