@@ -11,6 +11,7 @@ packages=(
     libpcre2-dev libcrypto++-dev libbotan-2-dev libaspell-dev libicu-dev libaspell15 aspell aspell-en aspell-ru
     libgl-dev libxkbcommon-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth imagemagick uchardet
+    shared-mime-info desktop-file-utils
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "services/SpellService.h"
 #include "settings/OptionsAutocorrectForm.h"
 #include "settings/uOptions.h"
+#include "shell/OptionsAssociateForm.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -24,6 +25,15 @@ TfrmOptions *NewSpellCheckPage(QWidget *parent)
                                              Tr("Dictionary Files (*.dic)"), QStringLiteral("dic"), file);
     });
 }
+
+TfrmOptions *NewAssociatePage(QWidget *parent)
+{
+    TdmCom *com = dmCom;
+    return new TfrmOptionsAssociate(parent, [com](QWidget *owner, QString &file) {
+        return com && com->ExecuteFileDialog(owner, true, QStringLiteral("dlgSaveAssociations"),
+                                             Tr("Text Files (*.txt)"), QStringLiteral("txt"), file);
+    });
+}
 } // namespace
 
 // Pages of other subsystems join this list with one line each.
@@ -31,6 +41,7 @@ QList<TOptionsPageEntry> OptionsPageEntries()
 {
     return {
         {0, "General", [](QWidget *parent) { return CreateGeneralOptionsPage(parent); }},
+        {1, "Associate", [](QWidget *parent) { return NewAssociatePage(parent); }},
         {4, "Run", [](QWidget *parent) { return new TfrmOptionsRun(parent); }},
         {5, "Spell Check", [](QWidget *parent) { return NewSpellCheckPage(parent); }},
         {6, "Autocorrect", [](QWidget *parent) { return new TfrmOptionsAutocorrect(parent); }},

@@ -46,10 +46,6 @@ TStartCommand ParseStartCommand(const QStringList &arguments, const QString &wor
 quint32 ReadInstanceHandle();
 void WriteInstanceHandle(quint32 handle);
 
-// Removes every file association recorded by the program, for the current user or
-// (when that part of the registry can be written) for all users, with the records.
-void RemoveRecordedAssociations(bool allUsers);
-
 // Local files dropped onto the main window, in the order the drop lists them.
 QStringList DroppedFileNames(const QMimeData *data);
 

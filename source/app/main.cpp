@@ -8,6 +8,8 @@
 #include "encodings/Codepage.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
+#include "shell/DesktopEntry.h"
+#include "shell/QNFileAssociate.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,10 +71,20 @@ int main(int argc, char *argv[])
         // The command line is looked at once, at the first show.
         const TStartCommand start = ParseStartCommand(arguments, QDir::currentPath());
         if (start.Kind == TStartKind::skRemoveAssociations) {
-            RemoveRecordedAssociations(start.AllUsers);
-            return 0; // ends without showing a window
+            // Package scripts run "-al": a refusal must reach them as a failure.
+            const QString problem = RemoveRecordedAssociations(start.AllUsers);
+            if (problem.isEmpty())
+                return 0; // ends without showing a window
+            std::fprintf(stderr, "korvex: %s\n", problem.toLocal8Bit().constData());
+            return 1;
         }
         window.show();
+        // After the first show: a few file checks, and a write only on the very first start.
+        QTimer::singleShot(0, &window, [] {
+            const QString problem = DesktopEntry::InstallForUserIfMissing(QCoreApplication::applicationFilePath());
+            if (!problem.isEmpty())
+                std::fprintf(stderr, "korvex: %s\n", problem.toLocal8Bit().constData());
+        });
         // Probing the code pages loads ~100 converter modules in a thread of its
         // own; started before the window, its loading and unmapping held up the
         // window's own library loading and made the start about a third slower.

@@ -192,7 +192,7 @@ void TdlgOptions::accept()
         if (!problem.isEmpty())
             problems << problem;
         page->SetModified(false);
-        anySaved = true;
+        anySaved = anySaved || page->StoresSettings();
     }
     if (anySaved && FStoreSettings) {
         const QString problem = FStoreSettings();

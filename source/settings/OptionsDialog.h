@@ -29,6 +29,10 @@ public:
     // could not be stored, else an empty string. Called only for a changed page.
     virtual QString SavePage() = 0;
 
+    // False for a page whose values live elsewhere than the settings files, so that
+    // saving it alone does not rewrite them.
+    virtual bool StoresSettings() const { return true; }
+
     bool Modified() const { return FModified; }
     void SetModified(bool on = true) { FModified = on; }
     // Marks the page changed on the usual change signal of every child control: call

@@ -1,5 +1,4 @@
 #include "app/Startup.h"
-#include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,19 +15,6 @@ class tst_Startup : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir FDir;
-    static QString Default(TRegRoot root, const QString &key)
-    {
-        TRegistry reg(root);
-        return reg.OpenKeyReadOnly(key) ? reg.ReadString(QString()) : QStringLiteral("<no key>");
-    }
-
-    static void SetDefault(const QString &key, const QString &value)
-    {
-        TRegistry reg(TRegRoot::HKEY_CURRENT_USER);
-        QVERIFY(reg.OpenKey(key, true));
-        if (!value.isNull())
-            QVERIFY(reg.WriteString(QString(), value));
-    }
 
 private slots:
     void initTestCase()
@@ -130,62 +116,6 @@ private slots:
         QCOMPARE(ReadInstanceHandle(), 4242u);
         WriteInstanceHandle(77); // every start overwrites it
         QCOMPARE(ReadInstanceHandle(), 77u);
-    }
-
-    // "-a": every recorded extension goes back to the type it had before (or goes),
-    // the shell entries and the records are removed; other keys stay.
-    void removeRecordedAssociations()
-    {
-        const QString c = QStringLiteral("\\Software\\Classes\\");
-        SetDefault(c + ".txt", "Korvex_txt");
-        SetDefault(c + "Korvex_txt", "Text file");
-        SetDefault(c + "Korvex_txt\\Backup", "txtfile");
-        SetDefault(c + "Korvex_txt\\Shell\\Open\\Command", "\"/usr/bin/korvex\" \"%1\"");
-        SetDefault(c + ".ini", "Korvex_ini");
-        SetDefault(c + "Korvex_ini\\Shell\\Open\\Command", "x");
-        SetDefault(c + ".log", "logfile"); // recorded, but another program took it since
-        SetDefault(c + "*\\Shell", "OpenWithKorvex");
-        SetDefault(c + "*\\Shell\\OpenWithKorvex\\Command", "x");
-        SetDefault(c + "*\\Shell\\edit", "keep");
-        SetDefault(c + "txtfile", "Text Document");
-        {
-            TRegistry reg;
-            QVERIFY(reg.OpenKey(QStringLiteral("\\Software\\Quorant\\Korvex\\Associate"), true));
-            reg.WriteString(QStringLiteral(".txt"), QStringLiteral("txtfile"));
-            reg.WriteString(QStringLiteral(".ini"), QString());
-            reg.WriteString(QStringLiteral(".log"), QStringLiteral("logfile"));
-            QVERIFY(reg.OpenKey(QStringLiteral("OtherAssociate"), true));
-            reg.WriteString(QStringLiteral("*"), QStringLiteral("open"));
-            QVERIFY(reg.OpenKey(QStringLiteral("\\Software\\Quorant\\Korvex"), false));
-            reg.WriteString(QStringLiteral("MenuCaption"), QStringLiteral("Edit with Korvex"));
-            reg.WriteInteger(QStringLiteral("Handle"), 12);
-        }
-
-        RemoveRecordedAssociations(false);
-
-        const auto hkcu = TRegRoot::HKEY_CURRENT_USER;
-        QCOMPARE(Default(hkcu, c + ".txt"), QStringLiteral("txtfile"));
-        QCOMPARE(Default(hkcu, c + "Korvex_txt"), QStringLiteral("<no key>"));
-        QCOMPARE(Default(hkcu, c + ".ini"), QStringLiteral("<no key>"));
-        QCOMPARE(Default(hkcu, c + "Korvex_ini"), QStringLiteral("<no key>"));
-        QCOMPARE(Default(hkcu, c + ".log"), QStringLiteral("logfile"));
-        QCOMPARE(Default(hkcu, c + "txtfile"), QStringLiteral("Text Document"));
-        QCOMPARE(Default(hkcu, c + "*\\Shell"), QStringLiteral("open")); // the verb it had before
-        QCOMPARE(Default(hkcu, c + "*\\Shell\\OpenWithKorvex"), QStringLiteral("<no key>"));
-        QCOMPARE(Default(hkcu, c + "*\\Shell\\edit"), QStringLiteral("keep"));
-        TRegistry reg;
-        QVERIFY(!reg.KeyExists(QStringLiteral("\\Software\\Quorant\\Korvex\\Associate")));
-        QVERIFY(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Quorant\\Korvex")));
-        QVERIFY(!reg.ValueExists(QStringLiteral("MenuCaption")));
-        QCOMPARE(reg.ReadInteger(QStringLiteral("Handle")), 12);
-    }
-
-    // Nothing recorded: nothing to do, and nothing breaks.
-    void removeWithNothingRecorded()
-    {
-        RemoveRecordedAssociations(true);
-        TRegistry reg;
-        QVERIFY(!reg.KeyExists(QStringLiteral("\\Software\\Quorant\\Korvex\\Associate")));
     }
 };
 

@@ -29,6 +29,8 @@ private:
         env.insert(QStringLiteral("HOME"), FHome.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CONFIG_DIRS"), FHome.filePath(QStringLiteral("etc")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), FHome.filePath(QStringLiteral("share")));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), FHome.filePath(QStringLiteral("system")) + QStringLiteral(":/usr/share"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FHome.filePath(QStringLiteral("run")));
         if (quitWhenShown)
             env.insert(QStringLiteral("KORVEX_STARTUP_BENCH"), QStringLiteral("1"));
@@ -37,10 +39,14 @@ private:
         return env;
     }
 
-    std::unique_ptr<QProcess> Korvex(const QStringList &arguments, bool quitWhenShown = true)
+    std::unique_ptr<QProcess> Korvex(const QStringList &arguments, bool quitWhenShown = true,
+                                     const QProcessEnvironment &extra = {})
     {
         auto proc = std::make_unique<QProcess>();
-        proc->setProcessEnvironment(Environment(quitWhenShown));
+        QProcessEnvironment env = Environment(quitWhenShown);
+        for (const QString &name : extra.keys())
+            env.insert(name, extra.value(name));
+        proc->setProcessEnvironment(env);
         proc->setWorkingDirectory(FHome.path());
         proc->start(QStringLiteral(KORVEX_PATH), arguments);
         return proc;
@@ -234,6 +240,24 @@ private slots:
         QVERIFY(proc->waitForFinished(30000));
         QCOMPARE(proc->exitStatus(), QProcess::NormalExit);
         QCOMPARE(proc->exitCode(), 0);
+        QVERIFY2(!proc->readAllStandardOutput().contains("first-shown-ms"), "a window was shown");
+    }
+
+    // "-al" where the system folders cannot be written (here: under a plain file,
+    // which stops root too) says why and fails, so a package script notices.
+    void removeForAllUsersWithoutRightsFails()
+    {
+        QFile blocker(FHome.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("XDG_DATA_DIRS"), blocker.fileName() + QStringLiteral("/share"));
+        auto proc = Korvex({QStringLiteral("-al")}, true, extra);
+        QVERIFY(proc->waitForFinished(30000));
+        QCOMPARE(proc->exitStatus(), QProcess::NormalExit);
+        QVERIFY(proc->exitCode() != 0);
+        const QByteArray error = proc->readAllStandardError();
+        QVERIFY2(error.contains("permission") && error.contains("blocker"), error.constData());
         QVERIFY2(!proc->readAllStandardOutput().contains("first-shown-ms"), "a window was shown");
     }
 

@@ -17,6 +17,7 @@
 #include "documents/uEditAppIntfs.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
+#include "shell/QNFileAssociate.h"
 
 #include <QDir>
 #include <QSocketNotifier>
@@ -82,8 +83,7 @@ int main(int argc, char *argv[])
             return 3;
         const TStartCommand start = ParseStartCommand(app.arguments().mid(1), QDir::currentPath());
         if (start.Kind == TStartKind::skRemoveAssociations) {
-            RemoveRecordedAssociations(start.AllUsers);
-            return 0;
+            return RemoveRecordedAssociations(start.AllUsers).isEmpty() ? 0 : 1;
         }
         window.show();
         window.OpenCommandLineFiles(start.Files);
