@@ -1,7 +1,7 @@
 // File associations on a freedesktop system, in temporary XDG folders: the user's
 // data and configuration, and a system data folder holding another application.
 
-#include "TestFiles.h"
+#include "XdgFolders.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "shell/DesktopEntry.h"
@@ -16,6 +16,7 @@
 
 using namespace Korvex;
 using KorvexTest::ReadFile;
+using KorvexTest::Snapshot;
 using KorvexTest::WriteFile;
 
 namespace {
@@ -33,17 +34,6 @@ const QByteArray UserList = "# my defaults\r\n"
                             "text/plain=keep-me.desktop\r\n"
                             "[Added Associations]\r\n"
                             "text/plain=other.desktop;viewer.desktop\r\n";
-
-QMap<QString, QByteArray> Snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, ReadFile(path) + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8());
-    }
-    return files;
-}
 
 } // namespace
 
@@ -73,13 +63,7 @@ class tst_FileAssociate : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_DATA_HOME", path("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
-        qputenv("XDG_DATA_DIRS", (path("system") + ":/usr/share").toUtf8());
-        qputenv("XDG_CONFIG_DIRS", path("etc").toUtf8());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        Folders::SetProgramFolder(QStringLiteral(KORVEX_SOURCE_DATA));
+        KorvexTest::UseXdgFolders(FDir);
     }
 
     void init()

@@ -1,7 +1,7 @@
 // The Associate page and the extension dialog on real widgets, in temporary XDG
 // folders: OK applies only what the user changed.
 
-#include "TestFiles.h"
+#include "XdgFolders.h"
 #include "platform/Folders.h"
 #include "settings/OptionsDialog.h"
 #include "shell/ExtDialog.h"
@@ -21,22 +21,12 @@
 
 using namespace Korvex;
 using KorvexTest::ReadFile;
+using KorvexTest::Snapshot;
 using KorvexTest::WriteFile;
 
 namespace {
 
 const QByteArray UserList = "# mine\n[Default Applications]\ntext/plain=other.desktop;\n[X-Foreign]\na=b\n";
-
-QMap<QString, QByteArray> Snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, ReadFile(path) + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8());
-    }
-    return files;
-}
 
 } // namespace
 
@@ -63,12 +53,7 @@ class tst_OptionsAssociate : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_DATA_HOME", path("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
-        qputenv("XDG_DATA_DIRS", (path("system") + ":/usr/share").toUtf8());
-        qputenv("XDG_CONFIG_DIRS", path("etc").toUtf8());
-        Folders::SetProgramFolder(QStringLiteral(KORVEX_SOURCE_DATA));
+        KorvexTest::UseXdgFolders(FDir);
         WriteFile(path("system/applications/other.desktop"), "[Desktop Entry]\nType=Application\nName=O\nExec=o\n");
         WriteFile(path("config/mimeapps.list"), UserList);
         TQNFileAssociate fa;
@@ -101,6 +86,20 @@ private slots:
         }
         QCOMPARE(Snapshot(FDir.path()), before);
         QCOMPARE(FStored, 0); // the settings files are not rewritten for this page
+    }
+
+    // "Make Backup..." keeps mimeapps.list as it is and our records beside it.
+    void makeBackup()
+    {
+        auto dlg = Dialog();
+        auto *page = dlg->findChild<TfrmOptionsAssociate *>();
+        const QString file = path("backup.txt");
+        QCOMPARE(page->MakeBackup(file), QString());
+        const QByteArray text = ReadFile(file);
+        QVERIFY2(text.contains(ReadFile(path("config/mimeapps.list"))), text.constData());
+        QVERIFY(text.contains("[Associate]\n.txt=other.desktop\n"));
+        QVERIFY(text.contains("[Types]\n.txt=text/plain\n"));
+        QVERIFY(!page->MakeBackup(path("no/such/folder/backup.txt")).isEmpty());
     }
 
     // Unchecking hands .txt back: the list is as it was before it was taken.
