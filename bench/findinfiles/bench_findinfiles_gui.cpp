@@ -20,7 +20,18 @@
 #include <algorithm>
 #include <vector>
 
+#include <ctime>
+
 namespace {
+
+// CPU time of the calling thread: what the window's own work took inside a gap,
+// as opposed to waiting for a core on a busy machine.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 qint64 residentKb()
 {
@@ -67,13 +78,18 @@ int main(int argc, char **argv)
     });
 
     std::vector<double> gaps;
+    double busiest = 0, lastCpu = 0;
     QElapsedTimer probeClock;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, &app, [&] {
-        if (probeClock.isValid())
+        const double cpu = threadCpuMs();
+        if (probeClock.isValid()) {
             gaps.push_back(probeClock.nsecsElapsed() / 1e6);
+            busiest = std::max(busiest, cpu - lastCpu);
+        }
         probeClock.start();
+        lastCpu = cpu;
     });
     probe.start(5);
 
@@ -85,8 +101,8 @@ int main(int argc, char **argv)
     std::sort(gaps.begin(), gaps.end());
     const auto pct = [&](double p) { return gaps.empty() ? 0 : gaps[size_t(p * (gaps.size() - 1))]; };
     QTextStream(stdout) << QStringLiteral("\"%1\" in %2%3: %4 matches, first after %5 ms, all after %6 ms; timer "
-                                          "gaps (5 ms asked) p50 %7 ms, p99 %8 ms, max %9 ms; resident memory "
-                                          "+%10 MB\n")
+                                          "gaps (5 ms asked) p50 %7 ms, p99 %8 ms, max %9 ms (the window thread's own "
+                                          "CPU in a gap at most %10 ms); resident memory +%11 MB\n")
                                .arg(text, folder, grouped ? QStringLiteral(" (grouped)") : QString())
                                .arg(command.FF->GetResultCount())
                                .arg(firstMs, 0, 'f', 1)
@@ -94,6 +110,7 @@ int main(int argc, char **argv)
                                .arg(pct(0.5), 0, 'f', 1)
                                .arg(pct(0.99), 0, 'f', 1)
                                .arg(gaps.empty() ? 0 : gaps.back(), 0, 'f', 1)
+                               .arg(busiest, 0, 'f', 1)
                                .arg((residentKb() - rssBefore) / 1024);
     delete frmSearch;
     frmSearch = nullptr;

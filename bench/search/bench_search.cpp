@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 
@@ -236,17 +237,29 @@ int main(int argc, char **argv)
         std::vector<qint64> gaps;
         QElapsedTimer clock;
         qint64 expected = 0;
+        // The window thread's own CPU time in a gap: its work, as opposed to
+        // waiting for a core on a busy machine.
+        const auto threadCpuNs = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
+        qint64 lastCpu = threadCpuNs(), busiest = 0;
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
         probe.setInterval(5);
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             if (expected)
                 gaps.push_back(std::max<qint64>(0, now - expected));
+            busiest = std::max(busiest, cpu - lastCpu);
+            lastCpu = cpu;
             expected = now + 5000000;
         });
         app.processEvents();
         clock.start();
+        lastCpu = threadCpuNs();
         probe.start();
         editor->DoSearchReplace(false, false, false, false);
         const double held = clock.nsecsElapsed() / 1e6;
@@ -257,9 +270,10 @@ int main(int argc, char **argv)
         std::sort(gaps.begin(), gaps.end());
         const auto pct = [&](double p) { return gaps.empty() ? 0.0 : gaps[size_t(p * double(gaps.size() - 1))] / 1e6; };
         std::printf("Find All of %u matches into the panel: start holds the window %.1f ms, listing %.0f ms; "
-                    "stalls p50 %.1f ms, p99 %.1f ms, worst %.1f ms (goal: none over 100 ms)\n",
+                    "stalls p50 %.1f ms, p99 %.1f ms, worst %.1f ms (goal: none over 100 ms); the window thread's own "
+                    "CPU in a gap at most %.1f ms\n",
                     panel.OutputTree()->Lines()->Store().LineCount() - 1, held, whole, pct(0.5), pct(0.99),
-                    gaps.empty() ? 0.0 : gaps.back() / 1e6);
+                    gaps.empty() ? 0.0 : gaps.back() / 1e6, busiest / 1e6);
         host.ResultsPanel = nullptr;
         EditorManager->CloseAll();
         ReleaseGlobalReferences();

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 double residentMB()
@@ -114,6 +116,13 @@ int main(int argc, char **argv)
     std::printf("total: %.2f s   flood | wc -l: %.2f s   ratio %.2fx (goal <= 3)\n", total, wc, total / wc);
     std::printf("event latency over %zu probes: p50 %.1f ms, p99 %.1f ms (goal <= 50), worst %.1f ms\n",
                 latencies.size(), pct(0.5), pct(0.99), latencies.empty() ? 0.0 : latencies.back() / 1e6);
+    // The window thread's own share, which the machine's other load does not inflate
+    // much, and how often it was switched away from (each wake-up for new output is one).
+    rusage self{};
+    getrusage(RUSAGE_THREAD, &self);
+    std::printf("window thread: CPU %.2f s, context switches %ld voluntary, %ld forced\n",
+                self.ru_utime.tv_sec + self.ru_stime.tv_sec + (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6,
+                self.ru_nvcsw, self.ru_nivcsw);
     std::printf("text kept: %.0f MB   store: %.0f MB   resident growth: %.0f MB   ratio %.2fx (goal <= 1.3)\n", text,
                 model->Store().MemoryBytes() / 1048576.0, rss, rss / text);
     return 0;

@@ -71,25 +71,40 @@ enum class TSection { None, Language, Texts, Unknown };
 
 } // namespace
 
-TLanguageFile ParseLanguageFile(const QByteArray &bytes, const QString &fallbackName)
+TLanguageFile ParseLanguageFile(const QByteArray &bytes, const QString &fallbackName, TLanguageParse parse)
 {
     TLanguageFile file;
-    QByteArray data = bytes;
+    QByteArrayView data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
+        data = data.sliced(3);
     TSection section = TSection::None;
     bool idSeen = false;
-    for (int index = 0; index < lines.size(); ++index) {
-        QString line = lines[index];
+    bool languageRead = false;
+    qsizetype from = 0;
+    for (int number = 1; from <= data.size(); ++number) {
+        qsizetype to = data.indexOf('\n', from);
+        if (to < 0)
+            to = data.size();
+        const QByteArrayView raw = data.sliced(from, to - from);
+        from = to + 1;
+        if (parse == TLanguageParse::HeaderOnly && section == TSection::Texts) {
+            // The texts are not decoded: listing the languages reads every file at start-up.
+            if (languageRead)
+                break;
+            const QByteArrayView t = raw.trimmed();
+            if (!(t.startsWith('[') && t.endsWith(']')))
+                continue;
+        }
+        QString line = QString::fromUtf8(raw);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
             continue;
-        const int number = index + 1;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
             const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            if (section == TSection::Language)
+                languageRead = true;
             if (name.compare(QLatin1String("Language"), Qt::CaseInsensitive) == 0)
                 section = TSection::Language;
             else if (name.compare(QLatin1String("Texts"), Qt::CaseInsensitive) == 0)
@@ -139,7 +154,7 @@ TLanguageFile ParseLanguageFile(const QByteArray &bytes, const QString &fallback
     return file;
 }
 
-TLanguageFile ReadLanguageFile(const QString &path)
+TLanguageFile ReadLanguageFile(const QString &path, TLanguageParse parse)
 {
     const QString fallback = QFileInfo(path).completeBaseName();
     QFile source(path);
@@ -155,7 +170,7 @@ TLanguageFile ReadLanguageFile(const QString &path)
         file.Error = QStringLiteral("The file is too large for a language file.");
         return file;
     }
-    return ParseLanguageFile(source.readAll(), fallback);
+    return ParseLanguageFile(source.readAll(), fallback, parse);
 }
 
 } // namespace Korvex

@@ -31,8 +31,13 @@ struct TLanguageFile {
     bool IsValid() const { return Error.isEmpty(); }
 };
 
-TLanguageFile ParseLanguageFile(const QByteArray &bytes, const QString &fallbackName);
+// HeaderOnly reads the [Language] section and leaves Texts empty (and the
+// lines of [Texts] unchecked): enough to list a language.
+enum class TLanguageParse { Full, HeaderOnly };
+
+TLanguageFile ParseLanguageFile(const QByteArray &bytes, const QString &fallbackName,
+                                TLanguageParse parse = TLanguageParse::Full);
 // Reads and parses the file; a file that cannot be read gives an invalid result.
-TLanguageFile ReadLanguageFile(const QString &path);
+TLanguageFile ReadLanguageFile(const QString &path, TLanguageParse parse = TLanguageParse::Full);
 
 } // namespace Korvex

@@ -143,6 +143,7 @@ void TfrmMain::deferredStartup()
     // loaded (the lists are read with the window); restoring again here would
     // undo a place named on the command line.
     RebuildRecentMenus();
+    FCom->FileTypes()->WriteFirstStartCopy();
     FCom->LoadShortcuts(alMain);
     RebuildTemplatesMenu();
     RebuildHighlightersMenu();

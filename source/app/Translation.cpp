@@ -67,7 +67,7 @@ QList<TLanguageInfo> FindLanguages(const QString &folder)
                                                       QDir::Name);
     for (const QString &name : files) {
         const QString path = QDir(folder).filePath(name);
-        const TLanguageFile file = ReadLanguageFile(path);
+        const TLanguageFile file = ReadLanguageFile(path, TLanguageParse::HeaderOnly);
         if (!file.IsValid() || ids.contains(file.Id))
             continue;
         ids.insert(file.Id);

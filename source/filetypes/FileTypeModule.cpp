@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 using namespace Korvex;
@@ -52,12 +53,24 @@ TFileTypeModule::~TFileTypeModule()
 
 void TFileTypeModule::LoadFileTypes()
 {
-    const QString path = EnsureFileTypesFile(Folders::DataFolder(), Folders::ProgramFolder());
+    const QString path = QDir(Folders::DataFolder()).filePath(QStringLiteral("filetypes.cfg"));
     const QString shipped = QDir(Folders::ProgramFolder()).filePath(QStringLiteral("filetypes.cfg"));
-    FT.LoadFromFile(path, shipped);
-    if (FT.RecoveredCount() >= 0)
+    // The copy is a synced write: on a first start it waits until the window is
+    // up instead of holding it back.
+    FCopyPending = !QFileInfo::exists(path);
+    FT.LoadFromFile(FCopyPending ? shipped : path, shipped);
+    if (!FCopyPending && FT.RecoveredCount() >= 0)
         repairFileTypes(path);
     FT.SelectCurrent(FT.GetDefault());
+}
+
+void TFileTypeModule::WriteFirstStartCopy()
+{
+    if (!FCopyPending)
+        return;
+    FCopyPending = false;
+    // A list saved meanwhile (the options dialog) is the user's and stays.
+    EnsureFileTypesFile(Folders::DataFolder(), Folders::ProgramFolder());
 }
 
 // A damaged list is kept as it was under a free name, and the list recovered

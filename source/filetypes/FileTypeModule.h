@@ -29,9 +29,11 @@ public:
     // The highlighter components in the module's order (owned by this object).
     QList<TQNHighlighter *> Highlighters;
 
-    // Start-up, in this order: file types (copying the shipped list into the data
-    // folder on a first start), then the theme with the "Themes" menu.
+    // Start-up, in this order: file types, then the theme with the "Themes" menu.
+    // On a first start the shipped list is read; WriteFirstStartCopy, called once
+    // the window shows, copies it into the data folder.
     void LoadFileTypes();
+    void WriteFirstStartCopy();
     Korvex::WriteResult SaveFileTypes();
     void SetUpTheme(QMenu *themesMenu, const QString &themeName);
 
@@ -85,6 +87,7 @@ private:
     void repairFileTypes(const QString &path);
     void reportDamage(const QString &text);
     bool FApplying = false;
+    bool FCopyPending = false;
     QPointer<QMenu> FThemesMenu;
     QPointer<QMenu> FHighlightMenu;
 };

@@ -1,5 +1,7 @@
 #include "search/FindAllScan.h"
 
+#include "platform/BackgroundThread.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -174,6 +176,7 @@ void TFindAllScan::copyText()
 
 void TFindAllScan::run()
 {
+    LowerCurrentThreadPriority();
     // The buffer's pages are touched here, so the copy in the window is a plain memcpy.
     FText = QByteArray(FSize, '\0');
     QMetaObject::invokeMethod(this, &TFindAllScan::copyText, Qt::QueuedConnection);

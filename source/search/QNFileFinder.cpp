@@ -5,6 +5,7 @@
 #include "encodings/Utf8.h"
 #include "encodings/Utf8Scan.h"
 #include "filetypes/QNMasks.h"
+#include "platform/BackgroundThread.h"
 #include "platform/Tr.h"
 #include "search/SearchMatcher.h"
 #include "search/SearchPattern.h"
@@ -191,6 +192,8 @@ public:
 private:
     void searchThread(int workerCount)
     {
+        // The workers started here inherit it.
+        LowerCurrentThreadPriority();
         std::vector<std::thread> workers;
         for (int i = 0; i < workerCount; ++i)
             workers.emplace_back([this] { worker(); });

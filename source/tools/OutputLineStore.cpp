@@ -22,7 +22,7 @@ void TOutputLineStore::Clear()
 {
     // Swapping with empty vectors gives the memory back; clear() would keep it.
     std::deque<TLineRec>().swap(FLines);
-    std::vector<TMatchRec>().swap(FMatches);
+    std::deque<TMatchRec>().swap(FMatches);
     std::vector<TGroupRec>().swap(FGroups);
     std::deque<std::uint32_t>().swap(FTop);
     std::vector<TChunk>().swap(FChunks);
@@ -216,7 +216,7 @@ int TOutputLineStore::TextColumn(std::uint32_t line) const
 
 quint64 TOutputLineStore::MemoryBytes() const
 {
-    quint64 total = FLines.size() * sizeof(TLineRec) + FMatches.capacity() * sizeof(TMatchRec) +
+    quint64 total = FLines.size() * sizeof(TLineRec) + FMatches.size() * sizeof(TMatchRec) +
                     FGroups.capacity() * sizeof(TGroupRec) + FTop.size() * sizeof(std::uint32_t) +
                     FChunks.capacity() * sizeof(TChunk);
     for (const TChunk &chunk : FChunks)

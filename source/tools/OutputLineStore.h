@@ -89,9 +89,11 @@ private:
     void store(QByteArrayView utf8, TLineRec &rec);
     std::int32_t fileId(const QString &file);
 
-    // Deques grow in small blocks: no doubling copy of ten million records.
+    // Deques grow in small blocks: no doubling copy of ten million records (a
+    // vector of a million matches held the window while it moved and touched
+    // its new memory).
     std::deque<TLineRec> FLines;
-    std::vector<TMatchRec> FMatches;
+    std::deque<TMatchRec> FMatches;
     std::vector<TGroupRec> FGroups;
     // Line of each top-level row; left empty while no group exists (row = line).
     std::deque<std::uint32_t> FTop;

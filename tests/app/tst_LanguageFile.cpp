@@ -59,6 +59,9 @@ private slots:
                           "[Texts]\nno separator here\n = no source\nno translation = \n&File = &Datei\n"
                           "[Future]\nwhatever\n")
             << 1031 << "Deutsch" << "" << QStringList{"&File|&Datei"} << QList<int>{1, 5, 7, 8, 9};
+        QTest::newRow("texts before the language section")
+            << QByteArray("[Texts]\n&File = &Fichier\n[Language]\nID = 1036\nName = Français\n")
+            << 1036 << "Français" << "" << QStringList{"&File|&Fichier"} << QList<int>{};
         QTest::newRow("identifier missing")
             << QByteArray("[Language]\nName = Nowhere\n[Texts]\nA = B\n") << 0 << "Nowhere" << ""
             << QStringList{"A|B"} << QList<int>{};
@@ -83,6 +86,14 @@ private slots:
         QTEST(file.Locale, "locale");
         QTEST(textLines(file), "texts");
         QTEST(file.SkippedLines, "skipped");
+
+        // Listing the languages reads the header alone: the same language, no texts.
+        const TLanguageFile header = ParseLanguageFile(bytes, QStringLiteral("fallback"), TLanguageParse::HeaderOnly);
+        QCOMPARE(header.IsValid(), file.IsValid());
+        QCOMPARE(header.Id, file.Id);
+        QCOMPARE(header.Name, file.Name);
+        QCOMPARE(header.Locale, file.Locale);
+        QVERIFY(header.Texts.isEmpty());
     }
 
     void shippedRussianFileIsClean()

@@ -212,7 +212,10 @@ private slots:
         QString filter;
         m.OnFileTypesLoaded = [&](const QString &f) { filter = f; };
         m.LoadFileTypes();
-        QVERIFY(QFile::exists(data.filePath("filetypes.cfg")));
+        // The shipped list is read at once; its copy is written once the window is up.
+        QVERIFY(!QFile::exists(data.filePath("filetypes.cfg")));
+        m.WriteFirstStartCopy();
+        QCOMPARE(readAll(data.filePath("filetypes.cfg")), readAll(program.filePath("filetypes.cfg")));
         QVERIFY(m.FT.Items.size() > 20);
         QVERIFY(filter.startsWith("Any Files (*.*)|*.*|"));
         QCOMPARE(m.FT.Current(), m.FT.GetDefault());
