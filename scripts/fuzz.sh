@@ -22,7 +22,8 @@ fi
 
 export CCACHE_BASEDIR="$here" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_NOHASHDIR=true
 build="$here/build-fuzz"
-targets=(fuzz_object_text fuzz_settings_xml fuzz_decode fuzz_language fuzz_filetypes fuzz_theme fuzz_project)
+targets=(fuzz_object_text fuzz_settings_xml fuzz_mru fuzz_decode fuzz_detect fuzz_language fuzz_filetypes fuzz_theme
+         fuzz_project fuzz_print_settings fuzz_autocorrect fuzz_templates fuzz_spell_words)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
@@ -36,6 +37,12 @@ seeds() {
         fuzz_filetypes) ls "$here"/data/filetypes.cfg "$here"/tests/data/filetypes/default-filetypes.cfg ;;
         fuzz_theme) ls "$here"/data/Themes/*.cfg "$here"/tests/data/filetypes/default-theme.cfg ;;
         fuzz_project) ls "$here"/fuzz/corpus/project/* ;;
+        fuzz_mru) ls "$here"/fuzz/corpus/mru/* "$here"/tests/data/settings/* ;;
+        fuzz_detect) ls "$here"/fuzz/corpus/detect/* ;;
+        fuzz_print_settings) ls "$here"/fuzz/corpus/print/* ;;
+        fuzz_autocorrect) ls "$here"/fuzz/corpus/autocorrect/* ;;
+        fuzz_templates) ls "$here"/data/Autocomplete/* ;;
+        fuzz_spell_words) ls "$here"/fuzz/corpus/spell/* ;;
     esac 2>/dev/null || true
 }
 
