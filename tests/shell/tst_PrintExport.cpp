@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <limits>
+
 using namespace Korvex;
 using namespace KorvexTest;
 
@@ -263,6 +265,22 @@ private slots:
         };
         ActiveFileCommands->PrintPreview();
         QCOMPARE(shown, page);
+    }
+
+    void damagedHeaderPrintsInTime()
+    {
+        // A print.cfg from elsewhere: a header item on line two billion, in a font
+        // of INT_MIN pixels. Printing must neither loop that long nor render giant glyphs.
+        TPrintSettings stored;
+        THeaderFooterItem item;
+        item.Text = QStringLiteral("far $PAGENUM$");
+        item.LineNumber = 2000000000;
+        item.Font.Height = std::numeric_limits<int>::min();
+        stored.Header.Items = {item};
+        QVERIFY(stored.SavePrintSettings(path("data/print.cfg")).ok);
+        open(numberedLines(3), QStringLiteral("d.txt"));
+        QCOMPARE(printToPdf(path("d.pdf")), 1);
+        QCOMPARE(PrintEngine()->Settings.Header.Items.first().LineNumber, 2000000000);
     }
 
     void exportHtmlFile()
