@@ -26,7 +26,7 @@ targets=(fuzz_object_text fuzz_settings_xml fuzz_mru fuzz_decode fuzz_detect fuz
          fuzz_project fuzz_print_settings fuzz_autocorrect fuzz_templates fuzz_spell_words)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+nice -n 19 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 seeds() {
     case "$1" in
@@ -52,8 +52,10 @@ for t in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     while IFS= read -r seed; do cp -n "$seed" "$corpus/" 2>/dev/null || true; done < <(seeds "$t")
     echo "== $t: ${seconds} s"
-    if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$build/fuzz/$t" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # Leaks count as findings, except those of system libraries (lsan.supp).
+    if ! LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        nice -n 19 "$build/fuzz/$t" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/" -print_final_stats=1 2>"$build/$t.log"; then
         status=1
         echo "   FINDING: see $findings and $build/$t.log"
