@@ -269,14 +269,17 @@ private slots:
 
     void damagedHeaderPrintsInTime()
     {
-        // A print.cfg from elsewhere: a header item on line two billion, in a font
-        // of INT_MIN pixels. Printing must neither loop that long nor render giant glyphs.
+        // A print.cfg from elsewhere: a header item on line two billion, fonts of
+        // INT_MIN and INT_MAX pixels. Printing must neither loop that long nor
+        // render glyphs billions of points tall.
         TPrintSettings stored;
-        THeaderFooterItem item;
-        item.Text = QStringLiteral("far $PAGENUM$");
-        item.LineNumber = 2000000000;
-        item.Font.Height = std::numeric_limits<int>::min();
-        stored.Header.Items = {item};
+        THeaderFooterItem far, big;
+        far.Text = QStringLiteral("far $PAGENUM$");
+        far.LineNumber = 2000000000;
+        far.Font.Height = std::numeric_limits<int>::min();
+        big.Text = QStringLiteral("big");
+        big.Font.Height = std::numeric_limits<int>::max();
+        stored.Header.Items = {far, big};
         QVERIFY(stored.SavePrintSettings(path("data/print.cfg")).ok);
         open(numberedLines(3), QStringLiteral("d.txt"));
         QCOMPARE(printToPdf(path("d.pdf")), 1);
