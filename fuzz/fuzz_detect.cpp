@@ -1,6 +1,6 @@
-// Code-page detection as the open dialog and the preview use it: the decision
-// made from the file in small pieces must be the one the full load makes, and a
-// preview cut at any length must be the start of the full text.
+// Code-page detection and the file reader: the decision made from the file in
+// small pieces, and the text read from it piece by piece, must be what decoding
+// its bytes at once gives; a preview cut at any length is the start of the text.
 #include "FuzzFile.h"
 #include "encodings/Codepage.h"
 #include "encodings/TextFile.h"
@@ -23,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Korvex::TLoadedText full = Korvex::DecodeTextFile(bytes, Korvex::cpAutoselect);
     const int detected = Korvex::DetectFileCodepage(path);
     if (full.ok && detected != full.codepage)
+        abort();
+    // Reading the file in pieces gives what decoding its bytes at once gives.
+    const Korvex::TLoadedText read = Korvex::LoadTextFile(path, Korvex::cpAutoselect);
+    if (read.ok != full.ok || read.text != full.text || read.codepage != full.codepage
+        || read.lineBreak != full.lineBreak || read.mixedBreaks != full.mixedBreaks
+        || read.hadUtf8Bom != full.hadUtf8Bom)
         abort();
 
     const Korvex::TLoadedText preview = Korvex::LoadPreviewText(path, Korvex::cpAutoselect, cut);
