@@ -23,5 +23,14 @@ function(korvex_add_test name)
         set(ARG_TIMEOUT 120)
     endif()
     set(env "QT_QPA_PLATFORM=offscreen;KORVEX_TEST=1")
+    if(KORVEX_SANITIZE OR KORVEX_FUZZ)
+        # Checked code runs a few times slower; leaks inside the system's own
+        # libraries are suppressed by name (scripts/lsan.supp says why each).
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+        list(APPEND env
+            "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1"
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()

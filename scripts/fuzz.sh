@@ -8,24 +8,12 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 
-packages=(clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-export CCACHE_BASEDIR="$here" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_NOHASHDIR=true
-build="$here/build-fuzz"
-targets=(fuzz_object_text fuzz_settings_xml fuzz_decode fuzz_language fuzz_filetypes fuzz_theme fuzz_project)
+source "$here/scripts/clang-setup.sh"
+targets=(fuzz_object_text fuzz_settings_xml fuzz_mru fuzz_decode fuzz_detect fuzz_language fuzz_filetypes fuzz_theme
+         fuzz_project fuzz_print_settings fuzz_autocorrect fuzz_templates fuzz_spell_words)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+nice -n 19 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 seeds() {
     case "$1" in
@@ -36,6 +24,12 @@ seeds() {
         fuzz_filetypes) ls "$here"/data/filetypes.cfg "$here"/tests/data/filetypes/default-filetypes.cfg ;;
         fuzz_theme) ls "$here"/data/Themes/*.cfg "$here"/tests/data/filetypes/default-theme.cfg ;;
         fuzz_project) ls "$here"/fuzz/corpus/project/* ;;
+        fuzz_mru) ls "$here"/fuzz/corpus/mru/* "$here"/tests/data/settings/* ;;
+        fuzz_detect) ls "$here"/fuzz/corpus/detect/* ;;
+        fuzz_print_settings) ls "$here"/fuzz/corpus/print/* ;;
+        fuzz_autocorrect) ls "$here"/fuzz/corpus/autocorrect/* ;;
+        fuzz_templates) ls "$here"/data/Autocomplete/* ;;
+        fuzz_spell_words) ls "$here"/fuzz/corpus/spell/* ;;
     esac 2>/dev/null || true
 }
 
@@ -45,8 +39,10 @@ for t in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     while IFS= read -r seed; do cp -n "$seed" "$corpus/" 2>/dev/null || true; done < <(seeds "$t")
     echo "== $t: ${seconds} s"
-    if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$build/fuzz/$t" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # Leaks count as findings, except those of system libraries (lsan.supp).
+    if ! LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        nice -n 19 "$build/fuzz/$t" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/" -print_final_stats=1 2>"$build/$t.log"; then
         status=1
         echo "   FINDING: see $findings and $build/$t.log"

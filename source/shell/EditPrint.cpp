@@ -210,8 +210,11 @@ void TQNEditPrint::drawHeaderFooter(QPainter &painter, const QRect &band, const 
     THeaderFooterContext context{page, PageCount(), Settings.Title, QDateTime::currentDateTime(), hf.RomanNumbers};
     const QList<THeaderFooterItem> items = hf.ItemsByLine();
     int y = area.top();
-    for (int line = 1, i = 0; line <= hf.LineCount(); ++line) {
-        int height = QFontMetrics(printFont(hf.DefaultFont, device)).height();
+    // Lines below the band cannot show: a stored line number in the billions
+    // must not cost a loop that long.
+    const int lastLine = hf.LineCount();
+    for (int line = 1, i = 0; line <= lastLine && (line == 1 || y <= area.bottom()); ++line) {
+        int height = std::max(1, QFontMetrics(printFont(hf.DefaultFont, device)).height());
         const int first = i;
         for (; i < items.size() && items.at(i).LineNumber == line; ++i)
             height = std::max(height, QFontMetrics(printFont(items.at(i).Font, device)).height());

@@ -16,16 +16,24 @@ const QStringList kUnitNames{"usMM", "usCM", "usInch", "muThousandthsOfInches"};
 const QStringList kStyleNames{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 const QStringList kFrameNames{"ftLine", "ftBox", "ftShaded"};
 
+constexpr double kMaxLength = 1e6;
+
 void Real(ObjectBinder &b, const QString &name, double *field)
 {
     b.Custom(name, [field] { return ObjectValue::Float(*field); },
              [field](const ObjectValue &v) {
+                 double value = 0;
                  if (v.kind == ObjectValue::Kind::Float)
-                     *field = v.number;
+                     value = v.number;
                  else if (v.kind == ObjectValue::Kind::Integer)
-                     *field = double(v.integer);
+                     value = double(v.integer);
                  else
                      return false;
+                 // Lengths become device pixels in int: a damaged file must not
+                 // overflow them (a metre in any unit is far beyond a page).
+                 if (!std::isfinite(value) || std::abs(value) > kMaxLength)
+                     return false;
+                 *field = value;
                  return true;
              });
 }
@@ -38,7 +46,9 @@ QStringList splitItems(const QString &text) { return text.split(QLatin1Char('/')
 int TPrintFont::Size() const
 {
     const int ppi = PixelsPerInch > 0 ? PixelsPerInch : 96;
-    return int(std::lround(std::abs(Height) * 72.0 / ppi));
+    // In double: the height of a damaged file may be INT_MIN, and a size past
+    // what any font dialog offers would have glyphs rendered at absurd sizes.
+    return int(std::lround(std::min(std::abs(double(Height)) * 72.0 / ppi, double(MaxPoints))));
 }
 
 void TPrintFont::SetSize(int points)

@@ -22,7 +22,8 @@ struct TPrintFont {
     int Pitch = 0;
     int PixelsPerInch = 96;
     int Style = 0; // bits: 1 bold, 2 italic, 4 underline, 8 strike-out
-    // Points, from the height at PixelsPerInch.
+    // Points, from the height at PixelsPerInch; at most MaxPoints.
+    static constexpr int MaxPoints = 1638;
     int Size() const;
     void SetSize(int points);
     void Describe(ObjectBinder &b);

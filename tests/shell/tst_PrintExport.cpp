@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <limits>
+
 using namespace Korvex;
 using namespace KorvexTest;
 
@@ -263,6 +265,25 @@ private slots:
         };
         ActiveFileCommands->PrintPreview();
         QCOMPARE(shown, page);
+    }
+
+    void damagedHeaderPrintsInTime()
+    {
+        // A print.cfg from elsewhere: a header item on line two billion, fonts of
+        // INT_MIN and INT_MAX pixels. Printing must neither loop that long nor
+        // render glyphs billions of points tall.
+        TPrintSettings stored;
+        THeaderFooterItem far, big;
+        far.Text = QStringLiteral("far $PAGENUM$");
+        far.LineNumber = 2000000000;
+        far.Font.Height = std::numeric_limits<int>::min();
+        big.Text = QStringLiteral("big");
+        big.Font.Height = std::numeric_limits<int>::max();
+        stored.Header.Items = {far, big};
+        QVERIFY(stored.SavePrintSettings(path("data/print.cfg")).ok);
+        open(numberedLines(3), QStringLiteral("d.txt"));
+        QCOMPARE(printToPdf(path("d.pdf")), 1);
+        QCOMPARE(PrintEngine()->Settings.Header.Items.first().LineNumber, 2000000000);
     }
 
     void exportHtmlFile()

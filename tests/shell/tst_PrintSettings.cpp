@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace Korvex;
 
 class tst_PrintSettings : public QObject {
@@ -17,6 +19,8 @@ private slots:
     void macros_data();
     void macros();
     void unitConversion();
+    void fontSizeFromDamagedHeights_data();
+    void fontSizeFromDamagedHeights();
 };
 
 void tst_PrintSettings::itemStrings_data()
@@ -96,6 +100,9 @@ void tst_PrintSettings::unreadableFileGivesDefaults_data()
     QTest::newRow("missing") << QByteArray();
     QTest::newRow("garbage") << QByteArray("object : TSynEditPrint\n  Lines.Strings = (\n");
     QTest::newRow("bad items") << QByteArray("object TSynEditPrint\n  Lines.Strings = ( 'a/b' '' )\nend\n");
+    // Lengths become device pixels in int.
+    QTest::newRow("margin past any page") << QByteArray("object TSynEditPrint\n  Margins.Top = 1e300\nend\n");
+    QTest::newRow("huge negative margin") << QByteArray("object TSynEditPrint\n  Margins.Gutter = -9e9\nend\n");
 }
 
 void tst_PrintSettings::unreadableFileGivesDefaults()
@@ -152,6 +159,29 @@ void tst_PrintSettings::unitConversion()
     m.SetUnitSystem(TUnitSystem::usCM);
     QVERIFY(qAbs(m.Left - 2.5) < 1e-9);
     QVERIFY(qAbs(m.ToMillimetres(m.Right) - 15) < 1e-9);
+}
+
+void tst_PrintSettings::fontSizeFromDamagedHeights_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("pixelsPerInch");
+    QTest::addColumn<int>("points");
+    QTest::newRow("ordinary") << -13 << 96 << 10;
+    QTest::newRow("cell height") << 16 << 96 << 12;
+    QTest::newRow("no resolution") << -16 << 0 << 12;
+    QTest::newRow("INT_MIN") << std::numeric_limits<int>::min() << 96 << TPrintFont::MaxPoints;
+    QTest::newRow("INT_MAX at 1 ppi") << std::numeric_limits<int>::max() << 1 << TPrintFont::MaxPoints;
+}
+
+void tst_PrintSettings::fontSizeFromDamagedHeights()
+{
+    QFETCH(int, height);
+    QFETCH(int, pixelsPerInch);
+    QFETCH(int, points);
+    TPrintFont f;
+    f.Height = height;
+    f.PixelsPerInch = pixelsPerInch;
+    QCOMPARE(f.Size(), points);
 }
 
 QTEST_GUILESS_MAIN(tst_PrintSettings)

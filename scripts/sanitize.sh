@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs the suite there. Leaks inside system libraries are suppressed by
+# scripts/lsan.supp; every other finding fails its test.
+#   scripts/sanitize.sh [ctest arguments...]      e.g. scripts/sanitize.sh -R tst_TextFile
+# The build is clang's in build-fuzz/, shared with scripts/fuzz.sh: the fuzz
+# targets and the checked tests compile the same objects once.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/clang-setup.sh"
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON \
+    -DKORVEX_SANITIZE=ON >/dev/null
+nice -n 19 cmake --build "$build" -j "$(nproc)"
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --no-sandbox"
+fi
+cd "$build"
+QT_QPA_PLATFORM=offscreen nice -n 19 ctest --output-on-failure -j "$(nproc)" "$@"
