@@ -22,7 +22,7 @@ fi
 
 export CCACHE_BASEDIR="$here" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_NOHASHDIR=true
 build="$here/build-fuzz"
-targets=(fuzz_object_text fuzz_settings_xml fuzz_decode fuzz_language fuzz_filetypes fuzz_theme fuzz_project)
+targets=(fuzz_object_text fuzz_settings_xml fuzz_decode fuzz_language fuzz_filetypes fuzz_theme fuzz_project fuzz_journal)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
@@ -36,6 +36,7 @@ seeds() {
         fuzz_filetypes) ls "$here"/data/filetypes.cfg "$here"/tests/data/filetypes/default-filetypes.cfg ;;
         fuzz_theme) ls "$here"/data/Themes/*.cfg "$here"/tests/data/filetypes/default-theme.cfg ;;
         fuzz_project) ls "$here"/fuzz/corpus/project/* ;;
+        fuzz_journal) ls "$here"/fuzz/corpus/journal/* ;;
     esac 2>/dev/null || true
 }
 

@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/Translation.h"
 #include "documents/EditorForm.h"
+#include "documents/RecoveryKeeper.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
@@ -184,6 +185,8 @@ void TfrmMain::formDestroy()
                                      : sub->isMinimized() ? TWindowState::wsMinimized
                                                           : TWindowState::wsNormal;
     closeAllDocumentsWithoutQuery();
+    if (FRecovery)
+        FRecovery->EndCleanly();
     if (!Options)
         return;
     Folders::CreateDataFolder();
