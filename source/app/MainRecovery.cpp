@@ -3,6 +3,7 @@
 
 #include "app/ErrorLog.h"
 #include "documents/RecoveryKeeper.h"
+#include "documents/uEditAppIntfs.h"
 #include "platform/Folders.h"
 #include "platform/ProcessSignals.h"
 #include "platform/Tr.h"
@@ -10,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
+
+#include <Qsci/qsciscintilla.h>
 
 using namespace Korvex;
 
@@ -28,8 +32,19 @@ void TfrmMain::StartRecovery()
     FRecovery = keeper;
     RecoveryKeeper = keeper;
 
+    // The empty untitled document a start without files opens gives way to
+    // the recovered ones.
+    std::shared_ptr<IEditor> blank;
+    if (EditorManager && EditorManager->GetCount() == 1) {
+        const std::shared_ptr<IEditor> only = EditorManager->GetEditor(0);
+        const QsciScintilla *control = only->GetEditControl();
+        if (only->GetFileName().isEmpty() && control && control->length() == 0 && !control->isModified())
+            blank = only;
+    }
     QStringList damaged;
     const QStringList restored = keeper->RestoreOrphans(&damaged);
+    if (blank && !restored.isEmpty())
+        blank->Close();
     QStringList lines;
     if (!restored.isEmpty())
         lines << Tr("Recovered unsaved documents: %1").arg(restored.join(QStringLiteral(", ")));
@@ -38,8 +53,9 @@ void TfrmMain::StartRecovery()
         LogException(damaged.join(QStringLiteral(", ")), QStringLiteral("TRecoveryKeeper"));
     }
     FRecoveryNotice = lines.join(QLatin1Char('\n'));
+    // Once the window is on the screen, where the balloon can point at it.
     if (!lines.isEmpty())
-        ShowNotification(FRecoveryNotice);
+        QTimer::singleShot(0, this, [this] { ShowNotification(FRecoveryNotice); });
 
     auto *termination = new TTerminationSignals(this);
     connect(termination, &TTerminationSignals::terminationRequested, this, [this] {

@@ -4,7 +4,6 @@
 #include "documents/uEditAppIntfs.h"
 #include "platform/FileIdentity.h"
 #include "encodings/TextFile.h"
-#include "recovery/JournalFormat.h"
 #include "services/TextCrypt.h"
 #include "services/TextTools.h"
 
@@ -31,6 +30,7 @@ struct THistoryMarkItem;
 struct TMarkItem;
 
 namespace Korvex {
+struct TJournalState;
 struct TCodeTemplate;
 class TSearchMatcher;
 class TSearchPattern;

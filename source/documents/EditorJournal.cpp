@@ -6,26 +6,6 @@
 #include "documents/FileWatch.h"
 #include "recovery/JournalWriter.h"
 
-namespace {
-
-Korvex::TJournalDiskState toJournal(const Korvex::TFileIdentity &id)
-{
-    return {id.Exists, id.Device, id.Inode, id.Size, id.Modified, {}};
-}
-
-Korvex::TFileIdentity fromJournal(const Korvex::TJournalDiskState &state)
-{
-    Korvex::TFileIdentity id;
-    id.Exists = state.Exists;
-    id.Device = state.Device;
-    id.Inode = state.Inode;
-    id.Size = state.Size;
-    id.Modified = state.Modified;
-    return id;
-}
-
-} // namespace
-
 Korvex::TJournalState TEditor::JournalState(bool withText) const
 {
     Korvex::TJournalState state;
@@ -36,7 +16,7 @@ Korvex::TJournalState TEditor::JournalState(bool withText) const
     state.LineBreak = int(FLineBreak);
     state.Modified = IsModified();
     if (FOnDisk)
-        state.Disk = toJournal(*FOnDisk);
+        state.Disk = Korvex::TJournalDiskState{*FOnDisk, {}};
     if (TEditorControl *se = control()) {
         state.Caret = se->CaretPosition();
         state.Anchor = se->AnchorPosition();
@@ -61,12 +41,12 @@ void TEditor::RestoreJournal(const Korvex::TJournalState &state)
     if (!state.FileName.isEmpty()) {
         SetFileName(state.FileName);
         if (state.Disk) {
-            const Korvex::TFileIdentity recorded = fromJournal(*state.Disk);
+            const Korvex::TFileIdentity &recorded = state.Disk->Identity;
             const Korvex::TFileIdentity now = Korvex::TFileIdentity::Of(state.FileName);
             // Only touched (same bytes under a new time) counts as unchanged; any
             // other change makes the first save ask before replacing the file.
             const bool sameBytes = now != recorded && !state.Disk->Hash.isEmpty()
-                                   && Korvex::TJournalWriter::HashIfUnchanged(state.FileName, toJournal(now))
+                                   && Korvex::TJournalWriter::HashIfUnchanged(state.FileName, now)
                                           == state.Disk->Hash;
             FOnDisk = sameBytes ? now : recorded;
             // The save asks about the change; the watch does not report it again.

@@ -8,6 +8,7 @@
 #include "platform/Tr.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -39,6 +40,23 @@ quint64 newGeneration()
 }
 
 } // namespace
+
+// Adds the time of one step of the window thread to the keeper's cost.
+class TCostMeter {
+public:
+    explicit TCostMeter(TRecoveryKeeper::TCost &cost) : FCost(cost) { FTimer.start(); }
+    ~TCostMeter()
+    {
+        const qint64 ns = FTimer.nsecsElapsed();
+        FCost.TotalNs += ns;
+        FCost.LongestNs = qMax(FCost.LongestNs, ns);
+        ++FCost.Steps;
+    }
+
+private:
+    TRecoveryKeeper::TCost &FCost;
+    QElapsedTimer FTimer;
+};
 
 TRecoveryKeeper::TRecoveryKeeper(QObject *parent) : QObject(parent)
 {
@@ -97,6 +115,7 @@ void TRecoveryKeeper::NoteEdit(TEditor *editor, bool insert, qint64 position, qi
 {
     if (FFrozen || !FFolder.IsOpen() || !editor)
         return;
+    const TCostMeter meter(FCost);
     TEntry &entry = entryFor(editor);
     markDirty(entry);
     if (editor->HoldsDecryptedText()) {
@@ -156,6 +175,7 @@ void TRecoveryKeeper::copySnapshotPieces()
 {
     if (FFrozen)
         return;
+    const TCostMeter meter(FCost);
     bool more = false;
     for (auto &[key, entry] : FEntries) {
         const std::shared_ptr<TEditor> editor = entry.Editor.lock();
@@ -267,6 +287,7 @@ void TRecoveryKeeper::writeDirty()
 {
     if (FFrozen)
         return;
+    const TCostMeter meter(FCost);
     for (auto it = FEntries.begin(); it != FEntries.end();) {
         TEntry &entry = it->second;
         const std::shared_ptr<TEditor> editor = entry.Editor.lock();

@@ -49,6 +49,15 @@ public:
     // Nothing waits to be journalled and the writer is idle (tests, benchmarks).
     bool IsSettled();
     QString FolderPath() const { return FFolder.Path(); }
+    // What journalling cost the window thread: all its steps together and the
+    // longest one (what a user could feel as a stall).
+    struct TCost {
+        qint64 TotalNs = 0;
+        qint64 LongestNs = 0;
+        qint64 Steps = 0;
+    };
+    TCost Cost() const { return FCost; }
+    void ResetCost() { FCost = {}; }
 
     // How long after a change its journal is written at the latest.
     static constexpr int DelayMs = 1500;
@@ -95,6 +104,7 @@ private:
     std::unordered_map<TEditor *, TEntry> FEntries;
     QTimer FTimer;
     QTimer FCopyTimer;
+    TCost FCost;
     int FNextNumber = 1;
     bool FFrozen = false;
 };

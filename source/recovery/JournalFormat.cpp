@@ -99,11 +99,12 @@ QByteArray encodeSettings(const TJournalState &s)
     o[QStringLiteral("generation")] = unum(s.Generation);
     if (s.Disk) {
         QJsonObject d;
-        d[QStringLiteral("exists")] = s.Disk->Exists;
-        d[QStringLiteral("device")] = unum(s.Disk->Device);
-        d[QStringLiteral("inode")] = unum(s.Disk->Inode);
-        d[QStringLiteral("size")] = num(s.Disk->Size);
-        d[QStringLiteral("modified")] = num(s.Disk->Modified);
+        const TFileIdentity &id = s.Disk->Identity;
+        d[QStringLiteral("exists")] = id.Exists;
+        d[QStringLiteral("device")] = unum(id.Device);
+        d[QStringLiteral("inode")] = unum(id.Inode);
+        d[QStringLiteral("size")] = num(id.Size);
+        d[QStringLiteral("modified")] = num(id.Modified);
         d[QStringLiteral("sha1")] = QString::fromLatin1(s.Disk->Hash.toHex());
         o[QStringLiteral("disk")] = d;
     }
@@ -132,11 +133,11 @@ bool decodeSettings(QByteArrayView bytes, TJournalState &s)
     if (o.contains(QStringLiteral("disk"))) {
         const QJsonObject d = o.value(QStringLiteral("disk")).toObject();
         TJournalDiskState disk;
-        disk.Exists = d.value(QStringLiteral("exists")).toBool();
-        disk.Device = d.value(QStringLiteral("device")).toString().toULongLong();
-        disk.Inode = d.value(QStringLiteral("inode")).toString().toULongLong();
-        disk.Size = d.value(QStringLiteral("size")).toString().toLongLong();
-        disk.Modified = d.value(QStringLiteral("modified")).toString().toLongLong();
+        disk.Identity.Exists = d.value(QStringLiteral("exists")).toBool();
+        disk.Identity.Device = d.value(QStringLiteral("device")).toString().toULongLong();
+        disk.Identity.Inode = d.value(QStringLiteral("inode")).toString().toULongLong();
+        disk.Identity.Size = d.value(QStringLiteral("size")).toString().toLongLong();
+        disk.Identity.Modified = d.value(QStringLiteral("modified")).toString().toLongLong();
         disk.Hash = QByteArray::fromHex(d.value(QStringLiteral("sha1")).toString().toLatin1());
         s.Disk = disk;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -13,12 +15,8 @@ namespace Korvex {
 // The file a document was loaded from or last saved to, as it was then: enough
 // to tell on restoring whether someone changed it since.
 struct TJournalDiskState {
-    bool Exists = false;
-    quint64 Device = 0;
-    quint64 Inode = 0;
-    qint64 Size = 0;
-    qint64 Modified = 0; // nanoseconds since the epoch
-    QByteArray Hash;     // SHA-1 of the file's bytes; empty when not known
+    TFileIdentity Identity;
+    QByteArray Hash; // SHA-1 of the file's bytes; empty when not known
     bool operator==(const TJournalDiskState &) const = default;
 };
 

@@ -18,12 +18,6 @@ namespace Korvex {
 
 namespace {
 
-bool sameState(const TFileIdentity &id, const TJournalDiskState &state)
-{
-    return id.Exists == state.Exists && id.Device == state.Device && id.Inode == state.Inode && id.Size == state.Size
-           && id.Modified == state.Modified;
-}
-
 bool writeAll(int fd, QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
@@ -96,9 +90,9 @@ QStringList TJournalWriter::TakeErrors()
     return std::exchange(FErrors, {});
 }
 
-QByteArray TJournalWriter::HashIfUnchanged(const QString &path, const TJournalDiskState &state)
+QByteArray TJournalWriter::HashIfUnchanged(const QString &path, const TFileIdentity &state)
 {
-    if (!state.Exists || !sameState(TFileIdentity::Of(path), state) || !QFileInfo(path).isFile())
+    if (!state.Exists || TFileIdentity::Of(path) != state || !QFileInfo(path).isFile())
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -107,7 +101,7 @@ QByteArray TJournalWriter::HashIfUnchanged(const QString &path, const TJournalDi
     if (!hash.addData(&file))
         return {};
     // A write racing the read leaves a hash of neither state.
-    return sameState(TFileIdentity::Of(path), state) ? hash.result() : QByteArray();
+    return TFileIdentity::Of(path) == state ? hash.result() : QByteArray();
 }
 
 void TJournalWriter::WriteSnapshot(const QString &path, TJournalState state)
@@ -115,15 +109,11 @@ void TJournalWriter::WriteSnapshot(const QString &path, TJournalState state)
     post([this, path, state = std::move(state)]() mutable {
         if (state.Disk && state.Disk->Hash.isEmpty() && !state.FileName.isEmpty()) {
             const auto known = FHashed.constFind(state.FileName);
-            TJournalDiskState disk = *state.Disk;
-            if (known != FHashed.constEnd() && !known->Hash.isEmpty()
-                && (TJournalDiskState{known->Exists, known->Device, known->Inode, known->Size, known->Modified, {}}
-                    == disk))
+            if (known != FHashed.constEnd() && !known->Hash.isEmpty() && known->Identity == state.Disk->Identity)
                 state.Disk->Hash = known->Hash;
             else {
-                state.Disk->Hash = HashIfUnchanged(state.FileName, disk);
-                disk.Hash = state.Disk->Hash;
-                FHashed.insert(state.FileName, disk);
+                state.Disk->Hash = HashIfUnchanged(state.FileName, state.Disk->Identity);
+                FHashed.insert(state.FileName, *state.Disk);
             }
         }
         const WriteResult written = WriteFileAtomic(

@@ -32,7 +32,7 @@ public:
 
     // The SHA-1 of a file's bytes when the file is still in the recorded
     // state; empty when it changed or cannot be read. Runs on any thread.
-    static QByteArray HashIfUnchanged(const QString &path, const TJournalDiskState &state);
+    static QByteArray HashIfUnchanged(const QString &path, const TFileIdentity &state);
 
 private:
     void post(std::function<void()> job);

@@ -33,8 +33,9 @@ TJournalState sample(const QByteArray &text, bool withDisk)
     s.FirstColumn = 4;
     s.Generation = 0xfedcba9876543211ULL;
     if (withDisk)
-        s.Disk = TJournalDiskState{true, 0xffffffffffffff01ULL, 0x8000000000000005ULL, 123456789012LL,
-                                   1765812345123456789LL, QByteArray(20, '\x5a')};
+        s.Disk = TJournalDiskState{{true, 0xffffffffffffff01ULL, 0x8000000000000005ULL, 123456789012LL,
+                                    1765812345123456789LL},
+                                   QByteArray(20, '\x5a')};
     s.Text = text;
     return s;
 }
@@ -241,7 +242,7 @@ private slots:
         const TFileIdentity id = TFileIdentity::Of(file);
         TJournalState state = sample("base", false);
         state.FileName = file;
-        state.Disk = TJournalDiskState{id.Exists, id.Device, id.Inode, id.Size, id.Modified, {}};
+        state.Disk = TJournalDiskState{id, {}};
         TJournalWriter writer;
         writer.WriteSnapshot(snap, state);
         writer.AppendLog(log, Journal::EncodeLogStart(state.Generation) + Journal::EncodeInsert(4, "+1"), true);
@@ -260,7 +261,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
             f.write("!");
         }
-        QVERIFY(TJournalWriter::HashIfUnchanged(file, *state.Disk).isEmpty());
+        QVERIFY(TJournalWriter::HashIfUnchanged(file, id).isEmpty());
         writer.Remove({snap, log});
         writer.WaitIdle();
         QVERIFY(!QFile::exists(snap) && !QFile::exists(log));
