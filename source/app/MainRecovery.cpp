@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -53,9 +52,11 @@ void TfrmMain::StartRecovery()
         LogException(damaged.join(QStringLiteral(", ")), QStringLiteral("TRecoveryKeeper"));
     }
     FRecoveryNotice = lines.join(QLatin1Char('\n'));
-    // Once the window is on the screen, where the balloon can point at it.
+    // Once the window is painted and the start is over: a balloon shown while
+    // the window is still coming up would be gone before anyone saw it.
     if (!lines.isEmpty())
-        QTimer::singleShot(0, this, [this] { ShowNotification(FRecoveryNotice); });
+        connect(this, &TfrmMain::DeferredStartupDone, this, [this] { ShowNotification(FRecoveryNotice); },
+                Qt::SingleShotConnection);
 
     auto *termination = new TTerminationSignals(this);
     connect(termination, &TTerminationSignals::terminationRequested, this, [this] {
