@@ -10,6 +10,9 @@ void TEditLogger::BeginSnapshot(qint64 length)
     FCopied = 0;
     FComplete = false;
     FSnapshot.clear();
+    // Room for the whole copy at once: growing a buffer of a hundred megabytes
+    // midway would copy it all in one step of the window thread.
+    FSnapshot.reserve(length + length / 64 + 4096);
     FRecords.clear();
     checkComplete();
 }
