@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QAction;
+class TRecoveryKeeper;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -98,6 +99,12 @@ public:
     // (a name that does not exist yet as a new file) and shown at its place; with
     // none, or none open afterwards, a new empty document.
     void OpenCommandLineFiles(const QList<TLocationRec> &files);
+    // Starts journalling unsaved documents and reopens those left by instances
+    // that are gone; SIGTERM and SIGHUP then write the journals and end without
+    // questions. Called once the command line's files are open.
+    void StartRecovery();
+    // What the start told about recovered and damaged journals (empty: nothing).
+    QString RecoveryNotice() const { return FRecoveryNotice; }
 
     // Set when the start-up hand-over decided that this instance ends without showing.
     bool IsEnding() const { return FEnding; }
@@ -247,6 +254,8 @@ private:
     bool FPainted = false;
     double FDeferredStartupMs = -1;
     Korvex::TSingleInstance *FInstance = nullptr;
+    TRecoveryKeeper *FRecovery = nullptr;
+    QString FRecoveryNotice;
 };
 
 // The one main window while it exists.

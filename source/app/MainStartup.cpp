@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/Translation.h"
 #include "documents/EditorForm.h"
+#include "documents/RecoveryKeeper.h"
 #include "documents/uEditAppIntfs.h"
 #include "encodings/CodepageList.h"
 #include "filetypes/FileTypeModule.h"
@@ -185,6 +186,8 @@ void TfrmMain::formDestroy()
                                      : sub->isMinimized() ? TWindowState::wsMinimized
                                                           : TWindowState::wsNormal;
     closeAllDocumentsWithoutQuery();
+    if (FRecovery)
+        FRecovery->EndCleanly();
     if (!Options)
         return;
     Folders::CreateDataFolder();

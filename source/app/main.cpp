@@ -7,6 +7,7 @@
 #include "documents/uEditAppIntfs.h"
 #include "encodings/Codepage.h"
 #include "platform/Folders.h"
+#include "platform/ProcessSignals.h"
 #include "settings/uOptions.h"
 #include "shell/DesktopEntry.h"
 #include "shell/QNFileAssociate.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     // their defaults.
     Folders::DataFolder();
     SetErrorLog(ErrorLogPath(Folders::ProgramFolder(), Folders::DataFolder()), ProgramVersion());
+    InstallCrashLog(ErrorLogFile());
     InitializeEditorManager();
     auto options = std::make_unique<TOptions>();
     Options = options.get();
@@ -90,6 +92,7 @@ int main(int argc, char *argv[])
         // window's own library loading and made the start about a third slower.
         PrefetchCodepages();
         window.OpenCommandLineFiles(start.Files);
+        window.StartRecovery();
         window.BringProgramToFront();
         if (qEnvironmentVariableIntValue("KORVEX_STARTUP_BENCH") == 1)
             ReportFirstShowAndQuit(sinceStart);

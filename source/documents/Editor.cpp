@@ -8,6 +8,7 @@
 #include "documents/FileIcon.h"
 #include "documents/FileWatch.h"
 #include "documents/PromptService.h"
+#include "documents/RecoveryKeeper.h"
 #include "encodings/Codepage.h"
 #include "encodings/CodepageList.h"
 #include "encodings/TextFile.h"
@@ -36,9 +37,6 @@
 #include <QUrl>
 
 namespace {
-
-// Above this size a text opens without styling, lexer and wrapping.
-constexpr qsizetype LargeFileThreshold = 20 * 1024 * 1024;
 
 int scintillaEolMode(TLineBreak lineBreak)
 {
@@ -519,6 +517,7 @@ void TEditor::NewDocument()
         Form->FileWatch->SetFileName(QString());
     FTypeHint.clear();
     FBom = false;
+    FDecrypted = false;
     setDiffersFromFile(false);
     SetCodepage(Korvex::SystemAnsiCodepage());
     if (control())
@@ -553,6 +552,7 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
     control()->LoadUtf8(loaded.text, large);
     loaded.text = QByteArray(); // the control holds its own copy
     FBom = loaded.hadUtf8Bom;
+    FDecrypted = false;
     FMixedBreaks = loaded.mixedBreaks;
     setDiffersFromFile(false);
     setLineBreakStyle(static_cast<TLineBreak>(loaded.lineBreak));
@@ -642,6 +642,20 @@ void TEditor::RecordPosition(TPositionKind kind)
 
 // ---- saving
 
+Korvex::TSavedText TEditor::EncodedText(TCodepage codepage, bool *bom) const
+{
+    if (codepage == Korvex::cpAutoselect)
+        codepage = FCodepage;
+    // A UTF-8 text keeps its mark as read; converting into UTF-8 writes one.
+    const bool mark = codepage == Korvex::cpUtf8 && (FBom || FCodepage != Korvex::cpUtf8);
+    if (bom)
+        *bom = mark;
+    if (!control())
+        return {};
+    // The breaks are written as they are in the text: a file's own stay as read.
+    return Korvex::EncodeTextForSave(control()->Utf8View(), codepage, Korvex::lbAsIs, mark);
+}
+
 bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
 {
     if (!control())
@@ -665,11 +679,8 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
         return false;
     if (codepage == Korvex::cpAutoselect)
         codepage = FCodepage;
-    // A UTF-8 text keeps its mark as read; converting into UTF-8 writes one.
-    const bool bom = codepage == Korvex::cpUtf8 && (FBom || FCodepage != Korvex::cpUtf8);
-    // The breaks are written as they are in the text: a file's own stay as read.
-    const Korvex::TSavedText encoded =
-        Korvex::EncodeTextForSave(control()->Utf8View(), codepage, Korvex::lbAsIs, bom);
+    bool bom = false;
+    const Korvex::TSavedText encoded = EncodedText(codepage, &bom);
     if (encoded.unrepresentable) {
         const QString question =
             Korvex::Tr("The text contains characters that code page %1 cannot represent; they will be "
@@ -702,6 +713,9 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
     RecordPosition(TPositionKind::pkHistory);
     FBom = bom;
     SetCodepage(codepage);
+    FDecrypted = false;
+    if (RecoveryKeeper)
+        RecoveryKeeper->NoteSaved(this);
     UpdateStatus();
     return true;
 }
@@ -867,6 +881,9 @@ void TEditor::DoClose()
         Form->FileWatch = nullptr;
     }
     RecordPosition(IsFavorite() ? TPositionKind::pkFavorites : TPositionKind::pkHistory);
+    // Closed: the user saved or gave up its changes.
+    if (RecoveryKeeper)
+        RecoveryKeeper->NoteClosed(this);
     if (DocumentHost)
         DocumentHost->RemoveTab(this);
     releaseUntitledNumber();

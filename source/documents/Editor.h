@@ -3,6 +3,7 @@
 #include "documents/DocumentOutput.h"
 #include "documents/uEditAppIntfs.h"
 #include "platform/FileIdentity.h"
+#include "encodings/TextFile.h"
 #include "services/TextCrypt.h"
 #include "services/TextTools.h"
 
@@ -29,6 +30,7 @@ struct THistoryMarkItem;
 struct TMarkItem;
 
 namespace Korvex {
+struct TJournalState;
 struct TCodeTemplate;
 class TSearchMatcher;
 class TSearchPattern;
@@ -47,6 +49,9 @@ class TEditor final : public IEditor,
 public:
     explicit TEditor(TfrmEditor *form);
     ~TEditor() override;
+
+    // Above this size a text opens without styling, lexer and wrapping.
+    static constexpr qsizetype LargeFileThreshold = 20 * 1024 * 1024;
 
     // IEditor
     QString GetFileName() const override { return FFileName; }
@@ -181,6 +186,8 @@ public:
 
     // Writes the text to a file in a code page (65535: the document's own).
     bool SaveToFile(const QString &fileName, TCodepage codepage);
+    // The bytes such a save writes, and whether the file gets a byte-order mark.
+    Korvex::TSavedText EncodedText(TCodepage codepage, bool *bom = nullptr) const;
     QString GetPreviewFile() const { return FPreviewFile; }
     bool IsModified() const;
     // The file as this document last read or wrote it; none while untitled.
@@ -188,6 +195,14 @@ public:
     // Another program changed (or deleted) the file: tell the user and, as the
     // settings say, reload. Unsaved edits are never dropped without a question.
     void FileChangedOutside(bool deleted);
+    // What the recovery journal keeps of this document, and bringing it back
+    // into a fresh document: the text comes back modified, and a file changed
+    // since the journal was written is asked about on the first save.
+    Korvex::TJournalState JournalState(bool withText = true) const;
+    void RestoreJournal(const Korvex::TJournalState &state);
+    // Text was decrypted here and is neither saved nor encrypted again since:
+    // it stays out of the journal.
+    bool HoldsDecryptedText() const { return FDecrypted; }
 
     // Called by the window.
     void DoActivate();
@@ -332,4 +347,5 @@ private:
     // new window's copy of unsaved text. Only saving or loading clears it.
     bool FDiffersFromFile = false;
     std::optional<Korvex::TFileIdentity> FOnDisk;
+    bool FDecrypted = false;
 };

@@ -61,12 +61,13 @@ TEditorControl::TEditorControl(QWidget *parent)
     setupBracketIndicators();
     setupSpellIndicator();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type) {
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type, const char *, int length) {
         if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
             FTextChanged = true;
             // A change at or after the counted position leaves the count valid.
             if (position < FColumnPos)
                 FColumnPos = -1;
+            emit textAboutToChange((type & SC_MOD_BEFOREINSERT) != 0, position, length);
         }
     });
 }
@@ -325,6 +326,12 @@ qsizetype TEditorControl::LineStartPosition(qsizetype bytePos) const
 {
     auto *self = const_cast<TEditorControl *>(this);
     return self->SendScintilla(SCI_POSITIONFROMLINE, self->SendScintilla(SCI_LINEFROMPOSITION, long(bytePos)));
+}
+
+qsizetype TEditorControl::GapPosition() const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    return qBound(qsizetype(0), qsizetype(self->SendScintilla(SCI_GETGAPPOSITION)), TextLength());
 }
 
 QByteArrayView TEditorControl::RangeView(qsizetype start, qsizetype end) const

@@ -63,6 +63,8 @@ public:
     qsizetype SelectionEndPosition() const;
     // The bytes of [start, end), without a copy; valid until the next edit.
     QByteArrayView RangeView(qsizetype start, qsizetype end) const;
+    // Where the buffer's gap is: a range on one side of it is read without moving text.
+    qsizetype GapPosition() const;
     // What a search starts from: the selection when it lies on one line, else the
     // word at the caret (empty when there is none).
     QString SearchTextAtCaret() const;
@@ -177,6 +179,9 @@ public:
 
 signals:
     void contentChanged();
+    // Right before each insertion or deletion of text (at once, even in a hidden
+    // window): what the recovery journal follows.
+    void textAboutToChange(bool insert, qsizetype position, qsizetype length);
     void caretMoved();
     void filesDropped(const QStringList &fileNames);
     void contextMenuAt(const QPoint &globalPos);

@@ -5,6 +5,7 @@
 #include "documents/DocumentOptions.h"
 #include "documents/EditorControl.h"
 #include "documents/EditorForm.h"
+#include "documents/RecoveryKeeper.h"
 #include "platform/Tr.h"
 #include "services/EncryptDialog.h"
 #include "services/TextCrypt.h"
@@ -88,6 +89,7 @@ bool TEditor::RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock
     if (result.UsedCharset != request.Charset && DocumentHost)
         DocumentHost->ShowNotification(
             Korvex::Tr("The text was decrypted with the other character set."));
+    const bool wholeText = !block || (ranges[0].first == 0 && ranges[0].second == se->TextLength());
     // One undo step; from the last range back so earlier positions stay true.
     se->beginUndoAction();
     for (qsizetype i = ranges.size() - 1; i >= 0; --i)
@@ -97,5 +99,13 @@ bool TEditor::RunCrypt(Korvex::TCryptRequest request, bool encrypt, bool asBlock
         se->SetSelectionPositions(ranges[0].first, ranges[0].first + result.Messages[0].size());
     for (QByteArray &message : result.Messages)
         Korvex::WipeBytes(message);
+    // Plain text that was secret stays off the disk until the user saves it;
+    // encrypting the whole text again makes it safe to keep.
+    if (!encrypt)
+        FDecrypted = true;
+    else if (wholeText)
+        FDecrypted = false;
+    if (RecoveryKeeper)
+        RecoveryKeeper->NoteChanged(this);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "documents/Editor.h"
 #include "documents/EditorControl.h"
 #include "documents/HtmlPreview.h"
+#include "documents/RecoveryKeeper.h"
 #include "marks/MarkImages.h"
 
 #include <QAction>
@@ -42,6 +43,10 @@ TfrmEditor::TfrmEditor(QWidget *parent)
     connect(SE, &TEditorControl::caretMoved, this, [this] {
         if (Editor && ActiveEditor.get() == static_cast<IEditor *>(Editor))
             Editor->RefreshStatusBar();
+    });
+    connect(SE, &TEditorControl::textAboutToChange, this, [this](bool insert, qsizetype position, qsizetype length) {
+        if (Editor && RecoveryKeeper)
+            RecoveryKeeper->NoteEdit(Editor, insert, position, length);
     });
     connect(SE, &TEditorControl::contentChanged, this, [this] {
         if (Editor) {

@@ -31,6 +31,7 @@ void TFileWatch::SetFileName(const QString &fileName)
         TFileWatchHub::Instance()->Remove(this);
     FFileName = name;
     FEncoded = QFile::encodeName(name);
+    FAccepted.reset();
     if (!name.isEmpty())
         TFileWatchHub::Instance()->Add(this, name);
     restart();
@@ -62,7 +63,7 @@ void TFileWatch::restart()
 
 bool TFileWatch::isKnown(const TFileIdentity &identity) const
 {
-    if (FReported && identity == *FReported)
+    if ((FReported && identity == *FReported) || (FAccepted && identity == *FAccepted))
         return true;
     const std::optional<TFileIdentity> known = FKnown ? FKnown() : std::nullopt;
     return known && identity == *known;

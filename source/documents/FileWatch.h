@@ -44,6 +44,9 @@ public:
 
     // The watcher service: something happened to the file or its folder.
     void Poke();
+    // The file in this state is no change to report: the user is told some
+    // other way (a recovered document asks on its first save instead).
+    void AcceptState(const TFileIdentity &state) { FAccepted = state; }
 
 private:
     bool isKnown(const TFileIdentity &identity) const;
@@ -58,6 +61,7 @@ private:
     bool FDormant = false;
     // What the user was last told about, so one change is told once.
     std::optional<TFileIdentity> FReported;
+    std::optional<TFileIdentity> FAccepted;
     TFileIdentity FSample;
     QTimer FSettle;
 };

@@ -3,24 +3,43 @@
 // closing as korvex, with a few commands on stdin.
 //   window_probe [korvex command line]
 // Prints "ready <pid>" once its window is shown; ends with 3 when it handed its
-// command line to a running instance. Commands:
+// command line to a running instance. A crash signal is logged to error.log in
+// the data folder. Commands:
 //   docs          "doc:<file>@<line>:<column>" per open document, then "docs-end"
 //   fav <folder>  adds a favourite folder, as the file dialogs' side bar does
 //   favs          "favs:<folders separated by |>"
 //   close         closes the main window as the user does (settings are written)
+//   new           opens a new untitled document
+//   select <i>    activates document i (from 0)
+//   end           puts the caret at the end of the active document
+//   type <text>   types UTF-8 text at the caret of the active document
+//   mods          "mod:<name>|<modified 0/1>|<code page>" per document, then "mods-end"
+//   bytes <i>     "bytes:<hex>": what saving document i would write
+//   save <i> [p]  saves document i (to p when given): "saved 1" or "saved 0"
+//   answer <yes|no>  answers the program's questions, printing "asked:<text>"
+//   settle        "settled" once every change is journalled and on disk
+//   notice        "notice:<what the start said about recovered journals>"
 
 #include "app/Globals.h"
 #include "app/KorvexApplication.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
+#include "documents/Editor.h"
+#include "documents/EditorControl.h"
 #include "documents/EditorFactory.h"
+#include "documents/EditorForm.h"
+#include "documents/PromptService.h"
+#include "documents/RecoveryKeeper.h"
 #include "documents/uEditAppIntfs.h"
+#include "encodings/Codepage.h"
 #include "platform/Folders.h"
+#include "platform/ProcessSignals.h"
 #include "settings/uOptions.h"
 #include "shell/QNFileAssociate.h"
 
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -50,6 +69,29 @@ void ListDocuments()
     Say(QStringLiteral("docs-end"));
 }
 
+TEditor *Document(const QByteArray &index)
+{
+    const int i = index.trimmed().toInt();
+    if (!EditorManager || i < 0 || i >= EditorManager->GetCount())
+        return nullptr;
+    TfrmEditor *form = EditorManager->GetEditor(i)->GetForm();
+    return form ? form->Editor : nullptr;
+}
+
+TEditorControl *ActiveControl()
+{
+    return ActiveEditor && ActiveEditor->GetForm() ? ActiveEditor->GetForm()->SE : nullptr;
+}
+
+void WaitSettled()
+{
+    if (!RecoveryKeeper || RecoveryKeeper->IsSettled()) {
+        Say(QStringLiteral("settled"));
+        return;
+    }
+    QTimer::singleShot(50, qApp, WaitSettled);
+}
+
 void Run(TfrmMain &window, const QByteArray &command)
 {
     if (command == "docs") {
@@ -60,6 +102,47 @@ void Run(TfrmMain &window, const QByteArray &command)
         Options->Explorer.SetFavoriteFolders(folders);
     } else if (command == "favs") {
         Say(QStringLiteral("favs:") + Options->Explorer.FavoriteFolders().join(QLatin1Char('|')));
+    } else if (command == "new") {
+        EditorManager->OpenFileAuto(QString());
+    } else if (command.startsWith("select ")) {
+        if (TEditor *editor = Document(command.mid(7)))
+            editor->Activate();
+    } else if (command == "end") {
+        if (TEditorControl *se = ActiveControl())
+            se->SetCaretPosition(se->TextLength());
+    } else if (command.startsWith("type ")) {
+        if (TEditorControl *se = ActiveControl())
+            se->replaceSelectedText(QString::fromUtf8(command.mid(5)));
+    } else if (command == "mods") {
+        for (int i = 0; i < EditorManager->GetCount(); ++i) {
+            const TEditor *editor = Document(QByteArray::number(i));
+            Say(QStringLiteral("mod:%1|%2|%3")
+                    .arg(editor->GetDisplayPath())
+                    .arg(editor->IsModified() ? 1 : 0)
+                    .arg(editor->GetCodepage()));
+        }
+        Say(QStringLiteral("mods-end"));
+    } else if (command.startsWith("bytes ")) {
+        if (const TEditor *editor = Document(command.mid(6)))
+            Say(QStringLiteral("bytes:") + QString::fromLatin1(editor->EncodedText(Korvex::cpAutoselect).bytes.toHex()));
+    } else if (command.startsWith("save ")) {
+        const QList<QByteArray> parts = command.mid(5).split(' ');
+        TEditor *editor = Document(parts.value(0));
+        const bool saved = editor
+            && (parts.size() > 1 ? editor->SaveToFile(QFile::decodeName(parts.mid(1).join(' ')), Korvex::cpAutoselect)
+                                 : editor->Save());
+        Say(QStringLiteral("saved %1").arg(saved ? 1 : 0));
+    } else if (command.startsWith("answer ")) {
+        const QMessageBox::StandardButton answer =
+            command.mid(7) == "yes" ? QMessageBox::Yes : QMessageBox::No;
+        Korvex::TPromptService::SetAnswerer([answer](const QString &text, QMessageBox::StandardButtons, QMessageBox::Icon) {
+            Say(QStringLiteral("asked:") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            return answer;
+        });
+    } else if (command == "settle") {
+        WaitSettled();
+    } else if (command == "notice") {
+        Say(QStringLiteral("notice:") + window.RecoveryNotice().replace(QLatin1Char('\n'), QLatin1Char(' ')));
     } else if (command == "close") {
         if (window.close())
             QCoreApplication::quit();
@@ -73,6 +156,7 @@ int main(int argc, char *argv[])
     TKorvexApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvex"));
     Folders::DataFolder();
+    InstallCrashLog(Folders::DataFolder() + QStringLiteral("error.log"));
     InitializeEditorManager();
     auto options = std::make_unique<TOptions>();
     Options = options.get();
@@ -87,6 +171,7 @@ int main(int argc, char *argv[])
         }
         window.show();
         window.OpenCommandLineFiles(start.Files);
+        window.StartRecovery();
 
         QByteArray pending;
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
