@@ -51,9 +51,8 @@ QList<QPair<qsizetype, qsizetype>> TEditorControl::VisibleRanges() const
     long lastLine = -1;
     for (long row = 0; row < rows; ++row) {
         const long line = self->SendScintilla(SCI_DOCLINEFROMVISIBLE, first + row);
-        if (line >= lineCount || line == lastLine)
+        if (line >= lineCount)
             break;
-        lastLine = line;
         const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, line);
         const long lineEnd = self->SendScintilla(SCI_GETLINEENDPOSITION, line);
         const long y = row * height + height / 2;
@@ -62,9 +61,16 @@ QList<QPair<qsizetype, qsizetype>> TEditorControl::VisibleRanges() const
         long to = self->SendScintilla(SCI_POSITIONFROMPOINT, long(right), y);
         from = std::clamp(from, lineStart, lineEnd);
         to = std::clamp(to, from, lineEnd);
-        if (self->SendScintilla(SCI_GETXOFFSET) == 0)
+        // A wrapped line fills several rows: they add to one range, and only
+        // the row where the line begins starts it at the line's start.
+        const bool firstRow = self->SendScintilla(SCI_VISIBLEFROMDOCLINE, line) == first + row;
+        if (firstRow && self->SendScintilla(SCI_GETXOFFSET) == 0)
             from = lineStart;
-        ranges.append({from, to});
+        if (line == lastLine && !ranges.isEmpty())
+            ranges.last().second = std::max<qsizetype>(ranges.last().second, to);
+        else
+            ranges.append({from, to});
+        lastLine = line;
     }
     return ranges;
 }
