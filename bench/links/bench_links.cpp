@@ -95,6 +95,13 @@ int main(int argc, char **argv)
         se.SetCaretPosition(text.size() / 2);
         se.ensureCursorVisible();
         report("1 MB hex word, middle in view", measure(painter, rounds, [](int) {}));
+        if (qEnvironmentVariableIsSet("BENCH_DIAG")) {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < 20; ++i)
+                (void)se.VisibleRanges();
+            std::printf("  of which the visible ranges: %.3f ms\n", t.nsecsElapsed() / 20 / 1e6);
+        }
         report("1 MB hex word, typed into", measure(painter, rounds, [&](int i) {
                    se.insert(QString(QChar(u'A' + i % 6)));
                    se.SetCaretPosition(se.CaretPosition() + 1);
