@@ -217,6 +217,8 @@ private:
     void setupBracketIndicators();
     void setupSpellIndicator();
     void setupLinkIndicators();
+    // Fills (on) or clears an indicator over [start, end), clipped to the text.
+    void setIndicatorRange(int indicator, qsizetype start, qsizetype end, bool on);
     void restrictNotifications();
     void ensureCharacterIndex() const;
     bool autoCorrectWordEnd(QKeyEvent *event);

@@ -34,23 +34,14 @@ void TEditorControl::SetLinkLook(const QColor &color, bool underline)
 
 void TEditorControl::SetLinkMark(qsizetype start, qsizetype end)
 {
-    if (end <= start)
-        return;
-    for (const int indicator : {IndicLinkText, IndicLinkLine}) {
-        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
-        SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), long(end - start));
-    }
+    for (const int indicator : {IndicLinkText, IndicLinkLine})
+        setIndicatorRange(indicator, start, end, true);
 }
 
 void TEditorControl::ClearLinkMarks(qsizetype start, qsizetype end)
 {
-    end = std::min(end, TextLength());
-    if (end <= start)
-        return;
-    for (const int indicator : {IndicLinkText, IndicLinkLine}) {
-        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
-        SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), long(end - start));
-    }
+    for (const int indicator : {IndicLinkText, IndicLinkLine})
+        setIndicatorRange(indicator, start, end, false);
 }
 
 QList<QPair<qsizetype, qsizetype>> TEditorControl::LinkMarks(qsizetype start, qsizetype end) const
