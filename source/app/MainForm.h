@@ -84,6 +84,7 @@ public:
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override;
     bool ExecuteColorDialog(QColor &color) override;
     Korvex::TAppXmlStorage *HistoryStorage() override;
+    Korvex::TAppXmlStorage *SettingsStorage() override;
     QMenu *PatternMenu() override;
     QMenu *EscapeMenu() override;
     ISearchResults *SearchResults() override;

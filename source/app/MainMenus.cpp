@@ -336,6 +336,8 @@ void TfrmMain::ShowFastSearch()
 
 Korvex::TAppXmlStorage *TfrmMain::HistoryStorage() { return FCom ? FCom->asMRU() : nullptr; }
 
+Korvex::TAppXmlStorage *TfrmMain::SettingsStorage() { return FCom ? FCom->asXML() : nullptr; }
+
 QMenu *TfrmMain::PatternMenu() { return FCom ? FCom->popRegExp : nullptr; }
 
 QMenu *TfrmMain::EscapeMenu() { return FCom ? FCom->popControlChars : nullptr; }

@@ -91,6 +91,8 @@ public:
     // Search: the store of the dialogs' histories (mru.xml), the pattern and
     // escape-sequence menus of the dialogs, and the search-result panel.
     virtual Korvex::TAppXmlStorage *HistoryStorage() { return nullptr; }
+    // The settings store (options.xml), where tool windows keep their placement.
+    virtual Korvex::TAppXmlStorage *SettingsStorage() { return nullptr; }
     virtual QMenu *PatternMenu() { return nullptr; }
     virtual QMenu *EscapeMenu() { return nullptr; }
     virtual ISearchResults *SearchResults() { return nullptr; }

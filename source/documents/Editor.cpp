@@ -7,6 +7,7 @@
 #include "documents/EditorForm.h"
 #include "documents/FileIcon.h"
 #include "documents/FileWatch.h"
+#include "documents/LinkPainter.h"
 #include "documents/PromptService.h"
 #include "documents/RecoveryKeeper.h"
 #include "encodings/Codepage.h"
@@ -76,12 +77,15 @@ TEditor::TEditor(TfrmEditor *form)
             se->setUpdatesEnabled(true);
         }
     };
+    setUpLinkPainter();
 }
 
 TEditor::~TEditor()
 {
     if (Form)
         Form->Marks.OnMoveToMark = nullptr;
+    // The painter asks this document how links look: it goes first.
+    delete FLinkPainter;
     deletePreviewFile();
 }
 

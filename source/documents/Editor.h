@@ -23,6 +23,7 @@ enum class TCommentMode;
 }
 
 class TAutoSpellCheck;
+class TLinkPainter;
 class TEditorControl;
 class TdlgConfReplace;
 class TfrmEditor;
@@ -259,6 +260,8 @@ public:
     void LinkKeysChanged(bool held);
     void MouseOverText(const QPoint &pos);
     bool ClickOnText(const QPoint &pos, Qt::KeyboardModifiers modifiers);
+    // Colours the links in view again (theme or hot tracking changed).
+    void RefreshLinks();
 
     // The one search pass of the dialogs and repeat commands: the whole
     // document or the selection, from the caret (wrapping once when nothing is
@@ -323,9 +326,11 @@ private:
     // selection, with the caret at the marker; one undo step.
     void insertTemplate(const Korvex::TCodeTemplate &tpl, qsizetype start, qsizetype end);
     void reloadFromDisk();
+    void setUpLinkPainter();
 
     QPointer<TfrmEditor> Form;
     QPointer<TAutoSpellCheck> FAutoSpell;
+    QPointer<TLinkPainter> FLinkPainter;
     QString FFileName;
     TViewMode FViewMode = TViewMode::vmEditor;
     TCodepage FCodepage = 0;

@@ -8,10 +8,13 @@
 #include "documents/EditorControl.h"
 #include "documents/EditorForm.h"
 #include "documents/HexText.h"
+#include "documents/LinkPainter.h"
 #include "documents/MailLink.h"
 #include "documents/PromptService.h"
 #include "encodings/TextFile.h"
 #include "filetypes/FileTypeModule.h"
+#include "filetypes/QNAttributes.h"
+#include "filetypes/QNEditorHighlighting.h"
 #include "platform/AtomicFile.h"
 #include "platform/ReadableFile.h"
 #include "platform/Tr.h"
@@ -282,6 +285,35 @@ QString TEditor::linkWordAt(const QPoint &pos) const
     return Korvex::LinkKind(text) != Korvex::lkNone ? text : QString();
 }
 
+void TEditor::setUpLinkPainter()
+{
+    TEditorControl *se = control();
+    if (!se)
+        return;
+    FLinkPainter = new TLinkPainter(
+        se,
+        [this] {
+            TLinkPainter::TLook look;
+            look.Shown = linksShown(FUrlHotTracking);
+            if (look.Shown) {
+                look.Color = ToQColor(FileTypeModule->TH.URLColor);
+                look.Underline = FileTypeModule->TH.URLStyle & fsUnderlineBit;
+            }
+            return look;
+        },
+        Form);
+    if (FileTypeModule)
+        QObject::connect(FileTypeModule, &TFileTypeModule::ThemeApplied, FLinkPainter,
+                         &TLinkPainter::ScheduleRefresh);
+    FLinkPainter->ScheduleRefresh();
+}
+
+void TEditor::RefreshLinks()
+{
+    if (FLinkPainter)
+        FLinkPainter->Refresh();
+}
+
 void TEditor::LinkKeysChanged(bool held)
 {
     TEditorControl *se = control();
@@ -292,7 +324,7 @@ void TEditor::LinkKeysChanged(bool held)
     FUrlHotTracking = held;
     if (!held)
         se->viewport()->setCursor(Qt::IBeamCursor);
-    se->viewport()->update();
+    RefreshLinks();
 }
 
 void TEditor::MouseOverText(const QPoint &pos)

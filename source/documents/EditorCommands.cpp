@@ -297,10 +297,13 @@ void TEditor::ShowCharTable()
         return;
     const int codepage = Korvex::CharTableCodepage(FCodepage, Korvex::DocumentOptions::LegacyCodepage());
     // The window outlives this document: a click goes to whichever document is active then.
-    TfrmCharTable::Show(Form ? Form->window() : nullptr, se->font().family(), codepage, [](const QString &text) {
-        if (auto *document = dynamic_cast<TEditor *>(ActiveEditor.get()))
-            document->InsertText(text);
-    });
+    TfrmCharTable::Show(
+        Form ? Form->window() : nullptr, se->font().family(), codepage,
+        [](const QString &text) {
+            if (auto *document = dynamic_cast<TEditor *>(ActiveEditor.get()))
+                document->InsertText(text);
+        },
+        DocumentHost ? DocumentHost->SettingsStorage() : nullptr);
 }
 
 void TEditor::InsertText(const QString &text)

@@ -60,6 +60,7 @@ TEditorControl::TEditorControl(QWidget *parent)
     restrictNotifications();
     setupBracketIndicators();
     setupSpellIndicator();
+    setupLinkIndicators();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type, const char *, int length) {
         if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
@@ -475,8 +476,10 @@ void TEditorControl::ReadStyledText(qsizetype start, qsizetype end,
         pairs.resize(2 * (to - from) + 2);
         SendScintilla(SCI_GETSTYLEDTEXT, long(from), long(to), pairs.data());
         styles.resize(to - from);
-        for (qsizetype i = 0; i < styles.size(); ++i)
-            styles[i] = pairs.at(2 * i + 1);
+        const char *pair = pairs.constData() + 1;
+        char *style = styles.data();
+        for (qsizetype i = 0, n = styles.size(); i < n; ++i)
+            style[i] = pair[2 * i];
         piece(bytes, styles);
     }
 }

@@ -160,6 +160,16 @@ public:
     void ClearSpellMarks(qsizetype start, qsizetype end);
     bool HasSpellMark(qsizetype pos) const;
     QList<QPair<qsizetype, qsizetype>> VisibleRanges() const;
+    // The byte range of the line that holds pos, without its break.
+    QPair<qsizetype, qsizetype> LineRangeAt(qsizetype pos) const;
+
+    // Link marks: link words drawn in the link colour, underlined when asked.
+    // The look is set only when it changes (a change repaints the whole view).
+    void SetLinkLook(const QColor &color, bool underline);
+    void SetLinkMark(qsizetype start, qsizetype end);
+    void ClearLinkMarks(qsizetype start, qsizetype end);
+    // The marked runs that lie in [start, end), clipped to it.
+    QList<QPair<qsizetype, qsizetype>> LinkMarks(qsizetype start, qsizetype end) const;
 
     // Marks. Each mark has a tracking marker of its own that only follows its
     // line through edits (a deleted line's markers join the surviving line);
@@ -211,6 +221,9 @@ private:
     void onUpdateUi(int updated);
     void setupBracketIndicators();
     void setupSpellIndicator();
+    void setupLinkIndicators();
+    // Fills (on) or clears an indicator over [start, end), clipped to the text.
+    void setIndicatorRange(int indicator, qsizetype start, qsizetype end, bool on);
     void restrictNotifications();
     void ensureCharacterIndex() const;
     bool autoCorrectWordEnd(QKeyEvent *event);
@@ -223,6 +236,8 @@ private:
     bool FTextChanged = false;
     bool FLinkKeys = false;
     bool FBracketsShown = false;
+    QColor FLinkColor;
+    bool FLinkUnderline = false;
     // The last position whose character index in its line was counted (-1:
     // none), and that index; see CaretColumn.
     mutable long FColumnPos = -1;

@@ -6,6 +6,8 @@
 
 namespace {
 constexpr int IndicSpelling = 12;
+// Lines up to this many bytes are looked at whole (a few screens wide at most).
+constexpr long ShortLine = 400;
 } // namespace
 
 void TEditorControl::setupSpellIndicator()
@@ -14,21 +16,24 @@ void TEditorControl::setupSpellIndicator()
     SendScintilla(SCI_INDICSETFORE, IndicSpelling, QColor(Qt::red));
 }
 
-void TEditorControl::SetSpellMark(qsizetype start, qsizetype end)
-{
-    if (end <= start)
-        return;
-    SendScintilla(SCI_SETINDICATORCURRENT, IndicSpelling);
-    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), long(end - start));
-}
-
-void TEditorControl::ClearSpellMarks(qsizetype start, qsizetype end)
+void TEditorControl::setIndicatorRange(int indicator, qsizetype start, qsizetype end, bool on)
 {
     end = std::min(end, TextLength());
     if (end <= start)
         return;
-    SendScintilla(SCI_SETINDICATORCURRENT, IndicSpelling);
-    SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), long(end - start));
+    SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+    SendScintilla(on ? SCI_INDICATORFILLRANGE : SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start),
+                  long(end - start));
+}
+
+void TEditorControl::SetSpellMark(qsizetype start, qsizetype end)
+{
+    setIndicatorRange(IndicSpelling, start, end, true);
+}
+
+void TEditorControl::ClearSpellMarks(qsizetype start, qsizetype end)
+{
+    setIndicatorRange(IndicSpelling, start, end, false);
 }
 
 bool TEditorControl::HasSpellMark(qsizetype pos) const
@@ -51,20 +56,32 @@ QList<QPair<qsizetype, qsizetype>> TEditorControl::VisibleRanges() const
     long lastLine = -1;
     for (long row = 0; row < rows; ++row) {
         const long line = self->SendScintilla(SCI_DOCLINEFROMVISIBLE, first + row);
-        if (line >= lineCount || line == lastLine)
+        if (line >= lineCount)
             break;
-        lastLine = line;
         const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, line);
         const long lineEnd = self->SendScintilla(SCI_GETLINEENDPOSITION, line);
         const long y = row * height + height / 2;
-        // The nearest characters to the edges: a short line ends before the right edge.
-        long from = self->SendScintilla(SCI_POSITIONFROMPOINT, long(left), y);
-        long to = self->SendScintilla(SCI_POSITIONFROMPOINT, long(right), y);
+        long from = lineStart, to = lineEnd;
+        // A short line is taken whole: asking where its edges fall would lay it
+        // out, and the control keeps one line's layout, so every short line in
+        // view would throw out the layout of a huge one that is costly to redo.
+        if (lineEnd - lineStart > ShortLine) {
+            // The nearest characters to the edges: a short line ends before the right edge.
+            from = self->SendScintilla(SCI_POSITIONFROMPOINT, long(left), y);
+            to = self->SendScintilla(SCI_POSITIONFROMPOINT, long(right), y);
+        }
         from = std::clamp(from, lineStart, lineEnd);
         to = std::clamp(to, from, lineEnd);
-        if (self->SendScintilla(SCI_GETXOFFSET) == 0)
+        // A wrapped line fills several rows: they add to one range, and only
+        // the row where the line begins starts it at the line's start.
+        const bool firstRow = self->SendScintilla(SCI_VISIBLEFROMDOCLINE, line) == first + row;
+        if (firstRow && self->SendScintilla(SCI_GETXOFFSET) == 0)
             from = lineStart;
-        ranges.append({from, to});
+        if (line == lastLine && !ranges.isEmpty())
+            ranges.last().second = std::max<qsizetype>(ranges.last().second, to);
+        else
+            ranges.append({from, to});
+        lastLine = line;
     }
     return ranges;
 }

@@ -192,6 +192,7 @@ void TFileTypeModule::ApplyThemeToAllEditors()
     for (int i = 0; i < EditorManager->GetCount(); ++i)
         if (const auto editor = EditorManager->GetEditor(i); editor && editor->GetEditControl())
             ApplyTo(TH, editor->GetEditControl());
+    emit ThemeApplied();
 }
 
 void TFileTypeModule::SetHighlightMenu(QMenu *menu)

@@ -81,6 +81,10 @@ public:
     // document host's notification does.
     std::function<void(const QString &text)> OnDamaged;
 
+signals:
+    // The theme was applied to every open document (its link look may differ).
+    void ThemeApplied();
+
 private:
     void stepFont(int delta);
     void storeTheme();

@@ -135,6 +135,12 @@ TSearchMatcher::~TSearchMatcher()
     pcre2_match_data_free(FMatchData);
 }
 
+void TSearchMatcher::SetLimits(uint32_t matchLimit, uint32_t depthLimit)
+{
+    pcre2_set_match_limit(FContext, matchLimit);
+    pcre2_set_depth_limit(FContext, depthLimit);
+}
+
 TSearchResult TSearchMatcher::Result(TRun run) const
 {
     return run == TRun::Match ? TSearchResult::Found

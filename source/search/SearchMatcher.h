@@ -79,6 +79,8 @@ public:
     // The match and depth limits set on every match.
     static constexpr uint32_t MatchLimit = 10'000'000;
     static constexpr uint32_t DepthLimit = 100'000;
+    // Tighter limits for callers that run on every paint and must give up early.
+    void SetLimits(uint32_t matchLimit, uint32_t depthLimit);
 
 private:
     enum class TRun { Match, NoMatch, Error };

@@ -2,6 +2,7 @@
 
 #include "platform/Tr.h"
 #include "services/CharTable.h"
+#include "settings/AppXmlStorage.h"
 #include "settings/uOptions.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -173,10 +175,14 @@ TfrmCharTable::TfrmCharTable(QWidget *owner)
     connect(sgTable, &TCharGrid::codeClicked, this, &TfrmCharTable::InsertCode);
 }
 
-TfrmCharTable *TfrmCharTable::Show(QWidget *owner, const QString &fontFamily, int codepage, const TInsert &insert)
+TfrmCharTable *TfrmCharTable::Show(QWidget *owner, const QString &fontFamily, int codepage, const TInsert &insert,
+                                   Korvex::TAppXmlStorage *placement)
 {
-    if (!FInstance)
+    if (!FInstance) {
         FInstance = new TfrmCharTable(owner);
+        FInstance->FPlacement = placement;
+        FInstance->restorePlacement();
+    }
     TfrmCharTable *form = FInstance;
     form->FInsert = insert;
     form->setFontFamily(fontFamily);
@@ -221,5 +227,39 @@ void TfrmCharTable::closeEvent(QCloseEvent *event)
 {
     if (Korvex::Options)
         Korvex::Options->CharTable.ToClipboard = chkInBuf->isChecked();
+    storePlacement();
     QWidget::closeEvent(event);
+}
+
+void TfrmCharTable::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Kept as it moves: the program may end with the window still open.
+    if (isVisible())
+        storePlacement();
+}
+
+namespace {
+const QString PlacementLeft = QStringLiteral("frmCharTable/Left");
+const QString PlacementTop = QStringLiteral("frmCharTable/Top");
+} // namespace
+
+void TfrmCharTable::restorePlacement()
+{
+    if (!FPlacement || !FPlacement->PathExists(PlacementLeft))
+        return;
+    const QPoint stored(FPlacement->ReadInteger(PlacementLeft, x()), FPlacement->ReadInteger(PlacementTop, y()));
+    // A position on a screen that is gone would put the window out of reach.
+    const QScreen *screen = QGuiApplication::screenAt(stored + QPoint(20, 20));
+    if (!screen)
+        return;
+    move(stored);
+}
+
+void TfrmCharTable::storePlacement()
+{
+    if (!FPlacement)
+        return;
+    FPlacement->WriteInteger(PlacementLeft, pos().x());
+    FPlacement->WriteInteger(PlacementTop, pos().y());
 }

@@ -10,6 +10,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace Korvex {
+class TAppXmlStorage;
+}
+
 // The grid of the character table: 16 x 16 codes with a header row and column
 // of hexadecimal digits. The cell under the mouse is the chosen one; a click
 // asks for its character.
@@ -54,8 +58,10 @@ public:
     using TInsert = std::function<void(const QString &text)>;
 
     // Shows the window (made on the first call) with the characters of a code
-    // page in a font; insert puts text into the active document.
-    static TfrmCharTable *Show(QWidget *owner, const QString &fontFamily, int codepage, const TInsert &insert);
+    // page in a font; insert puts text into the active document. The window
+    // keeps its position in placement (under "frmCharTable") across uses and starts.
+    static TfrmCharTable *Show(QWidget *owner, const QString &fontFamily, int codepage, const TInsert &insert,
+                               Korvex::TAppXmlStorage *placement = nullptr);
     static TfrmCharTable *Instance() { return FInstance; }
 
     TCharGrid *sgTable = nullptr;
@@ -69,11 +75,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     explicit TfrmCharTable(QWidget *owner);
     void setFontFamily(const QString &family);
+    void restorePlacement();
+    void storePlacement();
 
     TInsert FInsert;
+    Korvex::TAppXmlStorage *FPlacement = nullptr;
+    // Set once the stored position is applied: the first show's own move is not the user's.
+    bool FPlaced = false;
     static inline QPointer<TfrmCharTable> FInstance;
 };

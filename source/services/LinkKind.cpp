@@ -1,85 +1,144 @@
 #include "services/LinkKind.h"
 
-#include <QRegularExpression>
+#include "search/SearchMatcher.h"
+#include "search/SearchPattern.h"
+
+#include <cstring>
+#include <memory>
 
 namespace Korvex {
 
 namespace {
 
-const QRegularExpression &emailPattern()
+enum TPatternId { pEmail, pScheme, pWww, pNews, pCount };
+
+// The patterns as users of the old link colouring know them.
+const char16_t *const PatternTexts[pCount] = {
+    uR"([_a-zA-Z\d\-\.]+@([_a-zA-Z\d\-]+(\.[_a-zA-Z\d\-]+)+))",
+    uR"((?i)(FTP|HTTP|HTTPS|NNTP|PROSPERO|TELNET|WAIS)://([_a-z\d\-]+(\.[_a-z\d\-]+)+)((/[ _a-z\d\-\\\.]+)+)*)",
+    uR"((?i)(WWW).([_a-z\d\-]+(\.[_a-z\d\-]+)+)((/[ _a-z\d\-\\\.]+)+)*)",
+    uR"((?i)(NEWS):([_a-z\d\-]+(\.[_a-z\d\-]+)+)((/[ _a-z\d\-\\\.]+)+)*)",
+};
+
+// A word of at most MaxLinkWordLength characters needs far less; a pattern that
+// backtracks past this gives up and the word is not a link, so a paint stays short.
+constexpr uint32_t LinkMatchLimit = 200'000;
+constexpr uint32_t LinkDepthLimit = 10'000;
+
+const std::shared_ptr<const TSearchPattern> &compiled(TPatternId id)
 {
-    static const QRegularExpression re(QStringLiteral(R"([_a-zA-Z\d\-\.]+@([_a-zA-Z\d\-]+(\.[_a-zA-Z\d\-]+)+))"));
-    return re;
+    static const std::shared_ptr<const TSearchPattern> patterns[pCount] = {
+        TSearchPattern::Compile(QString::fromUtf16(PatternTexts[pEmail]), {true, false, true}),
+        TSearchPattern::Compile(QString::fromUtf16(PatternTexts[pScheme]), {true, false, true}),
+        TSearchPattern::Compile(QString::fromUtf16(PatternTexts[pWww]), {true, false, true}),
+        TSearchPattern::Compile(QString::fromUtf16(PatternTexts[pNews]), {true, false, true}),
+    };
+    Q_ASSERT(patterns[id]);
+    return patterns[id];
 }
 
-const QRegularExpression &schemePattern()
+// Matchers hold per-call state: one set per thread.
+TSearchMatcher &matcher(TPatternId id)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"((?i)(FTP|HTTP|HTTPS|NNTP|PROSPERO|TELNET|WAIS)://([_a-z\d\-]+(\.[_a-z\d\-]+)+)((/[ _a-z\d\-\\\.]+)+)*)"));
-    return re;
+    thread_local std::unique_ptr<TSearchMatcher> matchers[pCount];
+    if (!matchers[id]) {
+        matchers[id] = std::make_unique<TSearchMatcher>(compiled(id));
+        matchers[id]->SetLimits(LinkMatchLimit, LinkDepthLimit);
+    }
+    return *matchers[id];
 }
 
-const QRegularExpression &wwwPattern()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"((?i)(WWW).([_a-z\d\-]+(\.[_a-z\d\-]+)+)((/[ _a-z\d\-\\\.]+)+)*)"));
-    return re;
-}
-
-const QRegularExpression &newsPattern()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"((?i)(NEWS):([_a-z\d\-]+(\.[_a-z\d\-]+)+)((/[ _a-z\d\-\\\.]+)+)*)"));
-    return re;
-}
+struct TPrefix {
+    const char *text;
+    TPatternId pattern;
+};
 
 // The prefixes in the order they are tried.
-constexpr const char16_t *Prefixes[] = {u"http://",     u"https://",  u"ftp://",  u"mailto:", u"news:",
-                                        u"nntp://",     u"prospero://", u"telnet://", u"wais://", u"www."};
+constexpr TPrefix Prefixes[] = {{"http://", pScheme},   {"https://", pScheme}, {"ftp://", pScheme},
+                                {"mailto:", pEmail},    {"news:", pNews},      {"nntp://", pScheme},
+                                {"prospero://", pScheme}, {"telnet://", pScheme}, {"wais://", pScheme},
+                                {"www.", pWww}};
 
-QString prefixOf(const QString &word)
+const TPrefix *prefixOf(QByteArrayView word)
 {
-    const QString lower = word.toLower();
-    for (const char16_t *prefix : Prefixes)
-        if (lower.startsWith(QStringView(prefix)))
-            return QString::fromUtf16(prefix);
-    return {};
+    for (const TPrefix &prefix : Prefixes) {
+        const qsizetype n = qsizetype(std::strlen(prefix.text));
+        if (word.size() < n)
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < n && same; ++i) {
+            char c = word[i];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            same = c == prefix.text[i];
+        }
+        if (same)
+            return &prefix;
+    }
+    return nullptr;
 }
 
-const QRegularExpression &patternFor(const QString &prefix)
+qsizetype characterCount(QByteArrayView utf8)
 {
-    if (prefix.isEmpty() || prefix == u"mailto:")
-        return emailPattern();
-    if (prefix == u"www.")
-        return wwwPattern();
-    if (prefix == u"news:")
-        return newsPattern();
-    return schemePattern();
+    qsizetype n = 0;
+    for (const char c : utf8)
+        n += (uchar(c) & 0xC0) != 0x80;
+    return n;
 }
 
-} // namespace
+struct TLinkMatch {
+    TLinkKind kind = lkNone;
+    const TPrefix *prefix = nullptr;
+    TSearchMatch match;
+};
 
-bool IsLinkSeparator(QChar c)
+TLinkMatch matchLink(QByteArrayView word)
 {
-    switch (c.unicode()) {
-    case u'\t': case u' ': case u'"': case u'\'': case u'(': case u')':
-    case u'<': case u'>': case u'[': case u']': case u'{': case u'}':
+    TLinkMatch result;
+    if (word.isEmpty() || word.size() > MaxLinkWordLength * 4 || characterCount(word) > MaxLinkWordLength)
+        return result;
+    result.prefix = prefixOf(word);
+    // Ordinary words never reach a pattern: without a prefix only an "@" makes an address.
+    const TPatternId id = result.prefix ? result.prefix->pattern : pEmail;
+    if (id == pEmail && !std::memchr(word.data(), '@', size_t(word.size())))
+        return result;
+    if (matcher(id).FindForward(word, 0, result.match) != TSearchResult::Found)
+        return result;
+    if (!result.prefix)
+        result.kind = lkEmail;
+    else
+        result.kind = result.prefix->pattern == pWww ? lkWww : lkScheme;
+    return result;
+}
+
+bool isSeparatorByte(char c)
+{
+    switch (c) {
+    case '\t': case ' ': case '"': case '\'': case '(': case ')':
+    case '<': case '>': case '[': case ']': case '{': case '}':
         return true;
     default:
         return false;
     }
 }
 
+} // namespace
+
+bool IsLinkSeparator(QChar c)
+{
+    return c.unicode() < 0x80 && isSeparatorByte(char(c.unicode()));
+}
+
+TLinkKind LinkKind(QByteArrayView utf8Word)
+{
+    return matchLink(utf8Word).kind;
+}
+
 TLinkKind LinkKind(const QString &word)
 {
-    if (word.isEmpty())
+    if (word.isEmpty() || word.size() > MaxLinkWordLength * 2)
         return lkNone;
-    const QString prefix = prefixOf(word);
-    if (!patternFor(prefix).match(word).hasMatch())
-        return lkNone;
-    if (prefix.isEmpty())
-        return lkEmail;
-    return prefix == u"www." ? lkWww : lkScheme;
+    return LinkKind(QByteArrayView(word.toUtf8()));
 }
 
 TLinkWord LinkWordAt(const QString &line, qsizetype index)
@@ -94,20 +153,62 @@ TLinkWord LinkWordAt(const QString &line, qsizetype index)
     return {start, end - start};
 }
 
+TLinkScan FindLinkWords(QByteArrayView text, qsizetype lineStart, qsizetype lineEnd, qsizetype from, qsizetype to)
+{
+    lineEnd = std::min(lineEnd, text.size());
+    from = std::clamp(from, lineStart, lineEnd);
+    to = std::clamp(to, from, lineEnd);
+    // Bytes enough for the longest link word in any script.
+    constexpr qsizetype reach = MaxLinkWordLength * 4;
+    TLinkScan scan;
+    qsizetype pos = from;
+    while (pos > lineStart && !isSeparatorByte(text[pos - 1]) && from - pos < reach)
+        --pos;
+    scan.Start = pos;
+    // Still inside a word after the whole reach: it is too long, and so is the
+    // part of it from here on.
+    bool tooLong = pos > lineStart && !isSeparatorByte(text[pos - 1]);
+    while (pos < to) {
+        if (isSeparatorByte(text[pos])) {
+            ++pos;
+            tooLong = false;
+            continue;
+        }
+        const qsizetype wordStart = pos;
+        const qsizetype cap = std::min(lineEnd, wordStart + reach + 1);
+        while (pos < cap && !isSeparatorByte(text[pos]))
+            ++pos;
+        if (tooLong || (pos == cap && pos < lineEnd && !isSeparatorByte(text[pos]))) {
+            // The rest of a huge word is skipped, but only as far as the part
+            // asked for: a megabyte of one word is not walked on every paint.
+            while (pos < to && !isSeparatorByte(text[pos]))
+                ++pos;
+            tooLong = false;
+            continue;
+        }
+        if (LinkKind(text.sliced(wordStart, pos - wordStart)) != lkNone)
+            scan.Links.append({wordStart, pos});
+    }
+    scan.End = std::max(pos, to);
+    return scan;
+}
+
 TLinkTarget LinkTarget(const QString &word)
 {
-    const TLinkKind kind = LinkKind(word);
-    if (kind == lkNone)
+    if (word.size() > MaxLinkWordLength * 2)
         return {};
-    const QString prefix = prefixOf(word);
-    const QRegularExpressionMatch match = patternFor(prefix).match(word);
+    const QByteArray utf8 = word.toUtf8();
+    const TLinkMatch found = matchLink(utf8);
+    if (found.kind == lkNone)
+        return {};
+    const QString matched = QString::fromUtf8(utf8.sliced(found.match.Start, found.match.Length));
     QString text;
-    if (kind == lkEmail || prefix == u"mailto:")
-        text = QStringLiteral("mailto:") + match.captured(0);
-    else if (kind == lkWww)
-        text = QStringLiteral("http://") + match.captured(0);
+    if (found.kind == lkEmail || found.prefix->pattern == pEmail)
+        text = QStringLiteral("mailto:") + matched;
+    else if (found.kind == lkWww)
+        text = QStringLiteral("http://") + matched;
     else
-        text = match.captured(0);
+        text = matched;
     // Strict parsing: a text that is not a well-formed URL opens nothing rather
     // than something the parser guessed.
     TLinkTarget target;

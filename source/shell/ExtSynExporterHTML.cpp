@@ -2,6 +2,8 @@
 
 #include "encodings/SingleByteTable.h"
 
+#include <cstdio>
+
 namespace Korvex {
 
 namespace {
@@ -86,11 +88,19 @@ QString TExtSynExporterHTML::Charset() const
     return QStringLiteral("utf-8");
 }
 
-void TExtSynExporterHTML::flushIfFull()
+void TExtSynExporterHTML::flush()
 {
-    if (FOut.size() >= kPieceSize) {
-        FSink(FOut);
-        FOut.resize(0);
+    if (FLen > 0)
+        FSink(QByteArrayView(FBuf, FLen));
+    FLen = 0;
+}
+
+void TExtSynExporterHTML::makeRoom(qsizetype n)
+{
+    flush();
+    if (n > FOut.size()) {
+        FOut.resize(n);
+        FBuf = FOut.data();
     }
 }
 
@@ -127,7 +137,25 @@ void TExtSynExporterHTML::writeHeader()
 void TExtSynExporterHTML::Begin(const TExportLook &look)
 {
     FLook = look;
-    FOut.reserve(kPieceSize + 4096);
+    FOpenTags.clear();
+    qsizetype longestTag = 0;
+    for (const TExportAttribute &a : std::as_const(FLook.Attributes)) {
+        FOpenTags.append(a.ClassName.isEmpty() ? QByteArray()
+                                               : "<span class=\"" + a.ClassName.toLatin1() + "\">");
+        longestTag = std::max(longestTag, FOpenTags.last().size());
+    }
+    for (int style = 0; style < 256; ++style) {
+        const int attribute = FLook.StyleAttribute[style];
+        FStyleRun[style] = attribute >= 0 && attribute < FOpenTags.size() && !FOpenTags.at(attribute).isEmpty()
+            ? attribute
+            : -1;
+    }
+    // A character closes a run, opens one and writes at most a numeric reference.
+    const qsizetype slack = 7 + longestTag + 16;
+    FOut.resize(kPieceSize + slack);
+    FBuf = FOut.data();
+    FLen = 0;
+    FFlushAt = kPieceSize;
     FOpenRun = -1;
     FWalker = {};
     if (ExportToClipboard) {
@@ -148,14 +176,8 @@ void TExtSynExporterHTML::setRun(int attribute)
     if (FOpenRun >= 0)
         put("</span>", 7);
     FOpenRun = attribute;
-    if (attribute >= 0) {
-        const QString &name = FLook.Attributes.at(attribute).ClassName;
-        if (name.isEmpty()) {
-            FOpenRun = -1;
-            return;
-        }
-        put("<span class=\"" + name.toLatin1() + "\">");
-    }
+    if (attribute >= 0)
+        put(FOpenTags.at(attribute));
 }
 
 void TExtSynExporterHTML::lineBreak()
@@ -174,7 +196,7 @@ void TExtSynExporterHTML::writeChar(quint32 cp)
     default: break;
     }
     if (cp < 0x80) {
-        FOut.append(char(cp));
+        putChar(char(cp));
         return;
     }
     if (FLatin1Entities) {
@@ -183,9 +205,9 @@ void TExtSynExporterHTML::writeChar(quint32 cp)
         if (cp == 0x2122)
             return put("&trade;", 7);
         if (cp >= 161 && cp <= 255 && cp != 172 && cp != 182) {
-            FOut.append('&');
-            FOut.append(kLatin1Names[cp - 161]);
-            FOut.append(';');
+            putChar('&');
+            put(kLatin1Names[cp - 161], qsizetype(std::strlen(kLatin1Names[cp - 161])));
+            putChar(';');
             return;
         }
     }
@@ -195,10 +217,11 @@ void TExtSynExporterHTML::writeChar(quint32 cp)
         return;
     }
     if (const int b = FTable->Encode(cp); b >= 0) {
-        FOut.append(char(b));
+        putChar(char(b));
         return;
     }
-    put("&#" + QByteArray::number(cp) + ";");
+    char reference[16];
+    put(reference, std::snprintf(reference, sizeof reference, "&#%u;", unsigned(cp)));
 }
 
 void TExtSynExporterHTML::AddText(QByteArrayView utf8, QByteArrayView styles)
@@ -207,16 +230,19 @@ void TExtSynExporterHTML::AddText(QByteArrayView utf8, QByteArrayView styles)
     FWalker.Walk(
         utf8, styles,
         [this](quint32 cp, uchar style) {
-            setRun(FLook.StyleAttribute[style]);
-            writeChar(cp);
             flushIfFull();
+            setRun(FStyleRun[style]);
+            writeChar(cp);
         },
         [this] { lineBreak(); });
 }
 
 void TExtSynExporterHTML::End()
 {
-    FWalker.Finish([this](quint32 cp, uchar) { writeChar(cp); });
+    FWalker.Finish([this](quint32 cp, uchar) {
+        flushIfFull();
+        writeChar(cp);
+    });
     setRun(-1);
     if (ExportToClipboard) {
         put("</code></pre><!--EndFragment--></body>\r\n</html>");
@@ -225,8 +251,9 @@ void TExtSynExporterHTML::End()
         if (!CreateFragment)
             put("</body>\r\n</html>");
     }
-    FSink(FOut);
-    FOut.clear();
+    flush();
+    FOut = QByteArray();
+    FBuf = nullptr;
 }
 
 } // namespace Korvex

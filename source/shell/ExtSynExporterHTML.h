@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <cstring>
+
 namespace Korvex {
 class TSingleByteTable;
 
@@ -45,9 +48,25 @@ public:
     void End();
 
 private:
-    void put(const char *s, qsizetype n) { FOut.append(s, n); }
-    void put(QByteArrayView s) { FOut.append(s.data(), s.size()); }
-    void flushIfFull();
+    // The output buffer is written through a raw pointer: one character of
+    // text costs a store, not a QByteArray append. Between characters at
+    // least FSlack bytes stay free, enough for whatever one character writes.
+    void put(const char *s, qsizetype n)
+    {
+        if (FLen + n > FOut.size())
+            makeRoom(n);
+        std::memcpy(FBuf + FLen, s, size_t(n));
+        FLen += n;
+    }
+    void put(QByteArrayView s) { put(s.data(), s.size()); }
+    void putChar(char c) { FBuf[FLen++] = c; }
+    void makeRoom(qsizetype n);
+    void flush();
+    void flushIfFull()
+    {
+        if (FLen >= FFlushAt)
+            flush();
+    }
     void writeHeader();
     void setRun(int attribute);
     void writeChar(quint32 cp);
@@ -59,6 +78,13 @@ private:
     bool FLatin1Entities = false;
     const TSingleByteTable *FTable = nullptr;
     QByteArray FOut;
+    char *FBuf = nullptr;
+    qsizetype FLen = 0;
+    qsizetype FFlushAt = 0;
+    // For each lexer style its attribute, -1 for one without a class; and the
+    // opening tag of each attribute, made once.
+    std::array<int, 256> FStyleRun;
+    QList<QByteArray> FOpenTags;
     TStyledTextWalker FWalker;
     int FOpenRun = -1;
 };

@@ -1,5 +1,7 @@
 #include "shell/PrinterForm.h"
 
+#include "shell/PrintPreview.h"
+
 #include "documents/DocumentHost.h"
 #include "platform/Tr.h"
 #include "settings/uOptions.h"
@@ -23,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -92,13 +93,12 @@ TfrmPrinter::TfrmPrinter(TDocumentOutput *output, IEditor *editor, QWidget *pare
     buildToolbar();
     layout->addWidget(tbPrint);
     auto *body = new QHBoxLayout;
-    sePreview = new QPrintPreviewWidget(FPrinter.get(), this);
+    sePreview = new TPrintPreview(this);
     sePreview->setObjectName(QStringLiteral("sePreview"));
-    connect(sePreview, &QPrintPreviewWidget::paintRequested, this, &TfrmPrinter::paintPreview);
-    connect(sePreview, &QPrintPreviewWidget::previewChanged, this, &TfrmPrinter::reportPage);
-    for (QWidget *w : sePreview->findChildren<QWidget *>())
-        if (w->objectName() == QLatin1String("qt_scrollarea_viewport") || qobject_cast<QAbstractScrollArea *>(w))
-            w->installEventFilter(this);
+    sePreview->SetEngine(FEngine);
+    sePreview->SetPage(FPrinter->pageLayout(), FPrinter->resolution());
+    connect(sePreview, &TPrintPreview::PreviewChanged, this, &TfrmPrinter::reportPage);
+    sePreview->viewport()->installEventFilter(this);
     sePreview->setCursor(Qt::CrossCursor);
     pnSettings = buildSettings();
     body->addWidget(pnSettings);
@@ -132,9 +132,9 @@ void TfrmPrinter::SetShowSettings(bool show)
     acPrintSettings->setChecked(show);
 }
 
-int TfrmPrinter::PageCount() const { return sePreview->pageCount(); }
+int TfrmPrinter::PageCount() const { return sePreview->PageCount(); }
 
-int TfrmPrinter::CurrentPage() const { return sePreview->currentPage(); }
+int TfrmPrinter::CurrentPage() const { return sePreview->CurrentPage(); }
 
 QTextEdit *TfrmPrinter::Box(int alignment) const
 {
@@ -192,20 +192,20 @@ void TfrmPrinter::buildToolbar()
     connect(acPrint, &QAction::triggered, this, &TfrmPrinter::printNow);
     connect(acPrintSettings, &QAction::toggled, this, [this](bool on) { pnSettings->setVisible(on); });
     connect(acSetup, &QAction::triggered, this, &TfrmPrinter::printerSetup);
-    connect(acPrintFirst, &QAction::triggered, this, [this] { sePreview->setCurrentPage(1); reportPage(); });
+    connect(acPrintFirst, &QAction::triggered, this, [this] { sePreview->SetCurrentPage(1); reportPage(); });
     connect(acPrintPrev, &QAction::triggered, this, [this] {
-        sePreview->setCurrentPage(std::max(1, CurrentPage() - 1));
+        sePreview->SetCurrentPage(std::max(1, CurrentPage() - 1));
         reportPage();
     });
     connect(acPrintNext, &QAction::triggered, this, [this] {
-        sePreview->setCurrentPage(std::min(PageCount(), CurrentPage() + 1));
+        sePreview->SetCurrentPage(std::min(PageCount(), CurrentPage() + 1));
         reportPage();
     });
-    connect(acPrintLast, &QAction::triggered, this, [this] { sePreview->setCurrentPage(PageCount()); reportPage(); });
+    connect(acPrintLast, &QAction::triggered, this, [this] { sePreview->SetCurrentPage(PageCount()); reportPage(); });
     connect(miSEPage, &QSpinBox::valueChanged, this, [this](int page) {
         if (FLoading || page < 1 || page > PageCount())
             return;
-        sePreview->setCurrentPage(page);
+        sePreview->SetCurrentPage(page);
         reportPage();
     });
     connect(miSECustomZoom, &QSpinBox::valueChanged, this, [this](int percent) {
@@ -214,8 +214,7 @@ void TfrmPrinter::buildToolbar()
         FZoomTag = 0;
         if (QAction *checked = FZoomGroup->checkedAction())
             checked->setChecked(false);
-        sePreview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        sePreview->setZoomFactor(percent / 100.0);
+        sePreview->SetZoomFactor(percent / 100.0);
         FZoomLabel->setText(Tr("Zoom: %1").arg(miSECustomZoom->text()));
     });
     connect(acPrintClose, &QAction::triggered, this, &QDialog::accept);
@@ -683,24 +682,12 @@ void TfrmPrinter::RefreshPreview()
     if (!FShown)
         return;
     ApplyPrintMode();
-    sePreview->updatePreview();
-    reportPage();
-}
-
-void TfrmPrinter::paintPreview(QPrinter *printer)
-{
-    printer->setFullPage(true);
-    FEngine->Layout = printer->pageLayout();
-    FEngine->Resolution = printer->resolution();
+    FEngine->Layout = FPrinter->pageLayout();
+    FEngine->Resolution = FPrinter->resolution();
     FEngine->SelectedOnly = false;
-    QPainter painter(printer);
-    FEngine->BeginPagination();
-    FEngine->PaginateSome(painter, 0);
-    for (int page = 1; page <= FEngine->PageCount(); ++page) {
-        if (page > 1)
-            printer->newPage();
-        FEngine->DrawPage(painter, page);
-    }
+    sePreview->SetPage(FPrinter->pageLayout(), FPrinter->resolution());
+    sePreview->UpdatePreview();
+    reportPage();
 }
 
 void TfrmPrinter::reportPage()
@@ -722,20 +709,19 @@ void TfrmPrinter::ChooseZoom(int tag)
     FZoomTag = tag;
     QString text;
     if (tag == -3) {
-        sePreview->setZoomMode(QPrintPreviewWidget::FitInView);
+        sePreview->SetZoomMode(TPrintPreview::zmFitInView);
         text = Tr("Whole Page");
     } else if (tag == -2) {
-        sePreview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        sePreview->SetZoomMode(TPrintPreview::zmFitToWidth);
         text = Tr("Page Width");
     } else {
-        sePreview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        sePreview->setZoomFactor(tag / 100.0);
+        sePreview->SetZoomFactor(tag / 100.0);
         text = QString::number(tag);
     }
     for (QAction *a : FZoomGroup->actions())
         a->setChecked(a->data().toInt() == tag);
     FLoading = true;
-    miSECustomZoom->setValue(std::clamp(int(std::lround(sePreview->zoomFactor() * 100)), 25, 400));
+    miSECustomZoom->setValue(std::clamp(int(std::lround(sePreview->ZoomFactor() * 100)), 25, 400));
     FLoading = false;
     FZoomLabel->setText(Tr("Zoom: %1").arg(text));
 }
@@ -790,7 +776,14 @@ void TfrmPrinter::printNow()
     CommitHeaderFooter();
     FEngine->Settings.SavePrintSettings(PrintSettingsFile());
     FEngine->Layout = FPrinter->pageLayout();
-    FOutput->PrintPrepared(FEditor, this);
+    // The print runs the engine's page loop itself: the preview waits and lays
+    // the pages out again once it is over.
+    sePreview->Stop();
+    if (!FOutput->PrintPrepared(FEditor, this)) {
+        RefreshPreview();
+        return;
+    }
+    connect(FOutput, &TDocumentOutput::PrintFinished, this, &TfrmPrinter::RefreshPreview, Qt::SingleShotConnection);
 }
 
 void TfrmPrinter::done(int result)

@@ -14,7 +14,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
@@ -25,8 +24,9 @@ class QTextEdit;
 class QToolBar;
 class TDocumentOutput;
 class TQNEditPrint;
+class TPrintPreview;
 
-// The print window: Qt's print preview of the prepared document, page and zoom
+// The print window: a preview of the prepared document, page and zoom
 // navigation, and the settings panel (print mode, orientation, margins,
 // options, header and footer) that edits the print engine directly. Whatever
 // was set reaches print.cfg when the window closes or prints.
@@ -40,7 +40,7 @@ public:
     bool ShowSettings() const;
     void SetShowSettings(bool show);
 
-    QPrintPreviewWidget *Preview() const { return sePreview; }
+    TPrintPreview *Preview() const { return sePreview; }
     int PageCount() const;
     int CurrentPage() const;
     // The zoom items' tags: -2 page width, -3 whole page, or a percentage.
@@ -63,7 +63,6 @@ private:
     QWidget *buildMainPage();
     QWidget *buildMarginsPage();
     QWidget *buildHeaderFooterPage();
-    void paintPreview(QPrinter *printer);
     void RefreshPreview();
     void ApplyPrintMode();
     void reportPage();
@@ -98,7 +97,7 @@ private:
     QMenu *mnZoom = nullptr;
     QActionGroup *FZoomGroup = nullptr;
     QSpinBox *miSECustomZoom = nullptr;
-    QPrintPreviewWidget *sePreview = nullptr;
+    TPrintPreview *sePreview = nullptr;
     QLabel *FPageLabel = nullptr, *FZoomLabel = nullptr;
     QWidget *pnSettings = nullptr;
     QTabWidget *FPages = nullptr;

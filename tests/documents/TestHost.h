@@ -86,6 +86,7 @@ public:
         return true;
     }
     Korvex::TAppXmlStorage *HistoryStorage() override { return History; }
+    Korvex::TAppXmlStorage *SettingsStorage() override { return Settings; }
     ISearchResults *SearchResults() override { return ResultsPanel ? ResultsPanel : &Results; }
     bool ExecuteOpenDialog(QStringList &fileNames, TCodepage &codepage) override
     {
@@ -127,6 +128,7 @@ public:
     // When set, results go here instead (a real panel in a benchmark).
     ISearchResults *ResultsPanel = nullptr;
     Korvex::TAppXmlStorage *History = nullptr;
+    Korvex::TAppXmlStorage *Settings = nullptr;
     QList<IEditor *> Tabs;
     QStringList Notifications;
     QStringList ExplorerFolders;

@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "services/CharTable.h"
 #include "services/CharTableForm.h"
+#include "settings/AppXmlStorage.h"
 #include "settings/uOptions.h"
 
 #include <QCheckBox>
@@ -144,6 +145,36 @@ private slots:
         table->chkInBuf->setChecked(false);
         table->close();
         QVERIFY(!FOptions->CharTable.ToClipboard);
+    }
+
+    // The window comes back where the user left it: after closing, and after a
+    // restart that reads the settings file again.
+    void remembersItsPosition()
+    {
+        open("x", 1252);
+        Korvex::TAppXmlStorage settings(QStringLiteral("Korvex"));
+        settings.SetFileName(FDir->filePath("options.xml"));
+        FHost->Settings = &settings;
+        ActiveEditCommands->ShowCharTable();
+        TfrmCharTable::Instance()->move(123, 77);
+        TfrmCharTable::Instance()->close();
+        QTRY_VERIFY(!TfrmCharTable::Instance());
+
+        ActiveEditCommands->ShowCharTable();
+        QCOMPARE(TfrmCharTable::Instance()->pos(), QPoint(123, 77));
+        TfrmCharTable::Instance()->move(140, 90);
+        // The program ends with the window open: its last position is kept.
+        QVERIFY(settings.Flush());
+        delete TfrmCharTable::Instance();
+
+        Korvex::TAppXmlStorage restarted(QStringLiteral("Korvex"));
+        restarted.SetFileName(settings.FileName());
+        QVERIFY(restarted.Reload());
+        FHost->Settings = &restarted;
+        ActiveEditCommands->ShowCharTable();
+        QCOMPARE(TfrmCharTable::Instance()->pos(), QPoint(140, 90));
+        delete TfrmCharTable::Instance();
+        FHost->Settings = nullptr;
     }
 };
 

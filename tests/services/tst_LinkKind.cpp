@@ -28,6 +28,11 @@ private slots:
         QTest::newRow("file URL") << "file:///etc/passwd" << 0;
         QTest::newRow("domain without prefix") << "example.com" << 0;
         QTest::newRow("Cyrillic address") << "почта@пример.рф" << 0;
+        // Words past the length limit are never links, however well formed.
+        QTest::newRow("address at the length limit") << QString(2036, u'a') + "@example.org" << 2;
+        QTest::newRow("address past the length limit") << QString(2037, u'a') + "@example.org" << 0;
+        QTest::newRow("long web address") << "http://a.example.org/" + QString(2100, u'x') << 0;
+        QTest::newRow("near-address that backtracks") << QString(2000, u'a') + "@" + QString(40, u'-') << 0;
     }
 
     void linkKind()
@@ -54,6 +59,52 @@ private slots:
         QFETCH(int, index);
         const Korvex::TLinkWord w = Korvex::LinkWordAt(line, index);
         QTEST(line.mid(w.start, w.length), "word");
+    }
+
+    // Link words of a part of a line: words cut by the part's ends are read whole.
+    void findLinkWords_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("from"); // characters; the line is ASCII where these matter
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("cut by the start") << "xx http://a.b/c yy" << 5 << 8 << QStringList{"http://a.b/c"};
+        QTest::newRow("cut by the end") << "xx http://a.b/c yy" << 0 << 4 << QStringList{"http://a.b/c"};
+        QTest::newRow("outside the part") << "http://a.b/c yy www.a.b" << 13 << 15 << QStringList{};
+        QTest::newRow("separators") << "(me@x.org) [www.a.b]{x}" << 0 << 23 << QStringList{"me@x.org", "www.a.b"};
+        QTest::newRow("non-ASCII") << "адрес:www.a.b mail@x.ru" << 0 << 23 << QStringList{"mail@x.ru"};
+    }
+
+    void findLinkWords()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const QByteArray text = "\n" + line.toUtf8() + "\nnext@line.org";
+        const qsizetype lineEnd = 1 + line.toUtf8().size();
+        const qsizetype byteFrom = 1 + line.left(from).toUtf8().size();
+        const qsizetype byteTo = 1 + line.left(to).toUtf8().size();
+        const Korvex::TLinkScan scan = Korvex::FindLinkWords(text, 1, lineEnd, byteFrom, byteTo);
+        QStringList links;
+        for (const Korvex::TLinkSpan &span : scan.Links)
+            links << QString::fromUtf8(text.mid(span.Start, span.End - span.Start));
+        QTEST(links, "links");
+    }
+
+    // A word of a megabyte is skipped without being walked: the bytes looked at
+    // stay near the part asked for, and a link after it is still found.
+    void findLinkWordsInHugeWord()
+    {
+        const QByteArray line = QByteArray(1 << 20, 'F') + " http://after.example.org";
+        const qsizetype reach = Korvex::MaxLinkWordLength * 4 + 1;
+        const Korvex::TLinkScan middle = Korvex::FindLinkWords(line, 0, line.size(), 500'000, 500'200);
+        QVERIFY(middle.Links.isEmpty());
+        QVERIFY2(middle.Start >= 500'000 - reach && middle.End <= 500'200,
+                 qPrintable(QStringLiteral("looked at %1..%2").arg(middle.Start).arg(middle.End)));
+        const Korvex::TLinkScan end = Korvex::FindLinkWords(line, 0, line.size(), line.size() - 40, line.size());
+        QCOMPARE(end.Links.size(), 1);
+        QCOMPARE(line.mid(end.Links[0].Start, end.Links[0].End - end.Links[0].Start),
+                 QByteArray("http://after.example.org"));
     }
 
     // Only the matched text opens, as a strict URL of a known scheme.

@@ -15,13 +15,13 @@
 #include "shell/DocumentOutput.h"
 #include "shell/EditPrint.h"
 #include "shell/PrintJob.h"
+#include "shell/PrintPreview.h"
 #include "shell/PrinterForm.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -177,6 +177,48 @@ private slots:
         se()->setTabWidth(1);
         FOutput->PreparePrint(ActiveEditor.get());
         QCOMPARE(PrintEngine()->FontSize(), 10);
+    }
+
+    // The preview breaks pages as the print does, lays a long document out a
+    // slice at a time and draws only the pages in view.
+    void previewPaginatesInStepsAndDrawsPagesInView()
+    {
+        open(numberedLines(300), QStringLiteral("six.txt"));
+        const int printed = printToPdf(path("six.pdf"));
+        int previewed = 0;
+        FOutput->RunPrintWindow = [&previewed](QWidget &window) {
+            window.show();
+            TPrintPreview *preview = static_cast<TfrmPrinter *>(&window)->Preview();
+            QTRY_VERIFY(preview->PaginationDone());
+            previewed = preview->PageCount();
+            window.close();
+        };
+        ActiveFileCommands->PrintPreview();
+        QCOMPARE(previewed, printed);
+
+        open(numberedLines(30000), QStringLiteral("long.txt"));
+        bool checked = false;
+        FOutput->RunPrintWindow = [&checked](QWidget &window) {
+            window.resize(900, 700);
+            window.show();
+            TPrintPreview *preview = static_cast<TfrmPrinter *>(&window)->Preview();
+            // The window is up before the pages are all known.
+            QVERIFY(preview->PageCount() >= 1);
+            QVERIFY(!preview->PaginationDone());
+            QTRY_VERIFY_WITH_TIMEOUT(preview->PaginationDone(), 120000);
+            QVERIFY(preview->PageCount() > 300);
+            preview->viewport()->repaint();
+            QVERIFY(preview->PagesDrawn() >= 1);
+            QVERIFY2(preview->PagesDrawn() <= 2, qPrintable(QString::number(preview->PagesDrawn())));
+            preview->SetCurrentPage(preview->PageCount());
+            preview->viewport()->repaint();
+            QCOMPARE(preview->CurrentPage(), preview->PageCount());
+            QVERIFY2(preview->PagesDrawn() <= 4, qPrintable(QString::number(preview->PagesDrawn())));
+            checked = true;
+            window.close();
+        };
+        ActiveFileCommands->PrintPreview();
+        QVERIFY(checked);
     }
 
     void impossibleFitReturnsToOriginal()
