@@ -99,7 +99,7 @@ TCandidateSamples ReadCandidateSamples(const QString &path, qsizetype sampleSize
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        s.error = Tr("Cannot read file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        s.error = Tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return s;
     }
     s.fileSize = file.size();
@@ -114,14 +114,14 @@ TCandidateSamples ReadCandidateSamples(const QString &path, qsizetype sampleSize
     }
     for (const qint64 offset : offsets) {
         if (!file.seek(offset)) {
-            s.error = Tr("Cannot read file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            s.error = Tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
             return s;
         }
         // The last piece runs to the end of the file.
         const qint64 want = offsets.size() > 1 && offset == offsets.last() ? s.fileSize - offset : length;
         QByteArray part = file.read(want);
         if (part.isNull() && length > 0) {
-            s.error = Tr("Cannot read file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            s.error = Tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
             return s;
         }
         s.parts.append(part);

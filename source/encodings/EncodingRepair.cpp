@@ -99,10 +99,12 @@ QString DescribeRedecode(const QList<TRedecodeStep> &steps)
         return info && !info->description.isEmpty() ? info->description : QString::number(codepage);
     };
     // The last step undoes the first misreading.
-    QStringList parts;
-    for (qsizetype i = steps.size() - 1; i >= 0; --i)
-        parts.append(Tr("%1 read as %2").arg(name(steps[i].decodeAs), name(steps[i].encodeAs)));
-    return parts.join(Tr(", then "));
+    QString text;
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        const QString step = Tr("%1 read as %2").arg(name(steps[i].decodeAs), name(steps[i].encodeAs));
+        text = text.isEmpty() ? step : Tr("%1, then %2").arg(text, step);
+    }
+    return text;
 }
 
 TEncodingRepair RepairTextEncoding(QByteArrayView utf8, const TLetterPairModel &model)
