@@ -28,6 +28,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -224,6 +226,8 @@ void TfrmMain::bindEditCommands()
         {"acEncodingRus2Translit", &IEditorEditCommands::CyrillicToTranslit},
         {"acEncodingTranslit2Rus", &IEditorEditCommands::TranslitToCyrillic},
         {"acEncodingCustom", &IEditorEditCommands::ChooseEncoding},
+        {"acEncodingReopen", &IEditorEditCommands::ReopenWith},
+        {"acEncodingRepair", &IEditorEditCommands::RepairEncoding},
         {"acServiceEncrypt", &IEditorEditCommands::Encrypt},
         {"acServiceSpellCheck", &IEditorEditCommands::SpellCheck},
         {"acEditCopyAsHTML", &IEditorEditCommands::CopyAsHtml},
@@ -602,8 +606,15 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         if (isHiddenToolbarHint(watched))
             return true;
         break;
-    case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
+        // A click on the code page in the status bar offers the file's likely pages.
+        if (watched == FStatusPanels[2] && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            if (QAction *reopen = Command("acEncodingReopen"); reopen && reopen->isEnabled())
+                reopen->trigger();
+            return true;
+        }
+        [[fallthrough]];
+    case QEvent::KeyRelease:
         // Typing and clicking change what the toolbar buttons may do.
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
             FIdleUpdate->start();

@@ -7,6 +7,8 @@
 #include "app/Icons.h"
 #include "app/MainOptions.h"
 #include "app/QNToolTipManager.h"
+#include "app/ReopenWithDialog.h"
+#include "encodings/EncodingCandidates.h"
 #include "documents/uEditAppIntfs.h"
 #include "platform/Tr.h"
 #include "marks/MarksDialog.h"
@@ -177,6 +179,9 @@ void TfrmMain::createStatusBar()
             bar->addPermanentWidget(panel, 1);
         FStatusPanels[i] = panel;
     }
+    // The code-page panel opens "Reopen With..." (see eventFilter).
+    FStatusPanels[2]->setCursor(Qt::PointingHandCursor);
+    FStatusPanels[2]->setToolTip(tr("Reopen the file in another code page"));
 }
 
 void TfrmMain::createNotification()
@@ -403,6 +408,16 @@ bool TfrmMain::ExecuteMarkDialog(const QString &caption, TMarkItem &values)
         return false;
     dialog.GetValues(values);
     return true;
+}
+
+bool TfrmMain::ExecuteReopenDialog(const QString &fileName, const QList<Korvex::TEncodingCandidate> &candidates,
+                                   TCodepage currentCodepage, TCodepage &chosen)
+{
+    TdlgReopenWith dialog(this, fileName, candidates, currentCodepage);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    chosen = dialog.ChosenCodepage();
+    return chosen != 0;
 }
 
 bool TfrmMain::ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,

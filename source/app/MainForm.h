@@ -93,6 +93,8 @@ public:
     bool ExecuteAnyFileDialog(bool save, QString &fileName) override;
     bool ExecuteGotoDialog(const TGotoRequest &request, TGotoKind &kind, qsizetype &value) override;
     bool ExecuteMarkDialog(const QString &caption, TMarkItem &values) override;
+    bool ExecuteReopenDialog(const QString &fileName, const QList<Korvex::TEncodingCandidate> &candidates,
+                             TCodepage currentCodepage, TCodepage &chosen) override;
     bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
                                TCodepage &target) override;
 
@@ -231,6 +233,7 @@ private:
     QToolBar *tbFastSearch = nullptr;
     QToolBar *tbBrowse = nullptr;
     QLineEdit *edFastSearch = nullptr;
+    QAction *acFastSearchAnyLayout = nullptr;
     QMenu *popTab = nullptr;
     QMenu *popToolbar = nullptr;
     QMenu *FNewMenu = nullptr;

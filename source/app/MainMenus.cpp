@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/SystemCodepage.h"
 #include "services/DataFiles.h"
+#include "settings/uOptions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -116,7 +117,8 @@ void TfrmMain::createMenus()
          "acCalcHex2Dec"});
     add(commandMenu(edit, "acEncodingMenu"),
         {"acEncodingWin2Dos", "acEncodingWin2Koi", "acEncodingDos2Win", "acEncodingDos2Koi", "acEncodingKoi2Win",
-         "acEncodingKoi2Dos", "acEncodingCustom", nullptr, "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
+         "acEncodingKoi2Dos", "acEncodingCustom", nullptr, "acEncodingReopen", "acEncodingRepair", nullptr,
+         "acEncodingRus2Translit", "acEncodingTranslit2Rus"});
     add(commandMenu(edit, "acLineBreakMenu"), {"acLineBreakWin", "acLineBreakNix", "acLineBreakMac"});
     add(edit, {"acEditInsertFromFile"});
 
@@ -320,6 +322,17 @@ void TfrmMain::createFastSearch()
     tbFastSearch->addWidget(edFastSearch);
     tbFastSearch->addAction(Command("acSearchPrev"));
     tbFastSearch->addAction(Command("acSearchNext"));
+    // The same option as the find dialog's, so both search alike.
+    acFastSearchAnyLayout = tbFastSearch->addAction(tr("Any keyboard layout"));
+    acFastSearchAnyLayout->setObjectName(QStringLiteral("acFastSearchAnyLayout"));
+    acFastSearchAnyLayout->setIconText(QStringLiteral("En/Ru"));
+    acFastSearchAnyLayout->setToolTip(tr("Any keyboard layout"));
+    acFastSearchAnyLayout->setCheckable(true);
+    connect(acFastSearchAnyLayout, &QAction::toggled, this, [this](bool on) {
+        if (Korvex::Options)
+            Korvex::Options->Search.AnyLayout = on;
+        fastSearchEdited(edFastSearch->text());
+    });
     connect(edFastSearch, &QLineEdit::textEdited, this, &TfrmMain::fastSearchEdited);
     addToolBar(Qt::BottomToolBarArea, tbFastSearch);
     addToolBar(Qt::BottomToolBarArea, tbBrowse);
@@ -329,6 +342,8 @@ void TfrmMain::createFastSearch()
 
 void TfrmMain::ShowFastSearch()
 {
+    if (Korvex::Options)
+        acFastSearchAnyLayout->setChecked(Korvex::Options->Search.AnyLayout);
     tbFastSearch->show();
     edFastSearch->setFocus(Qt::ShortcutFocusReason);
     edFastSearch->selectAll();

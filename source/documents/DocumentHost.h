@@ -3,6 +3,7 @@
 #include "documents/uEditAppIntfs.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,7 @@ struct TGotoRequest {
 enum class TGotoKind { gkLine = 0, gkColumn = 1, gkChar = 2 };
 namespace Korvex {
 class TAppXmlStorage;
+struct TEncodingCandidate;
 }
 
 // What a document needs from the window that frames it: the document area, tabs,
@@ -78,6 +80,14 @@ public:
                                        TCodepage &target)
     {
         (void)sample, (void)documentCodepage, (void)source, (void)target;
+        return false;
+    }
+    // "Reopen With...": the likely code pages of a file, best first. On OK chosen
+    // gets the pick; false when cancelled or when the host has none.
+    virtual bool ExecuteReopenDialog(const QString &fileName, const QList<Korvex::TEncodingCandidate> &candidates,
+                                     TCodepage currentCodepage, TCodepage &chosen)
+    {
+        (void)fileName, (void)candidates, (void)currentCodepage, (void)chosen;
         return false;
     }
     // The command module's colour dialog, shared by every colour command. On OK

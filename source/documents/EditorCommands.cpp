@@ -92,13 +92,8 @@ void TEditor::ApplyTextTransform(const std::function<QString(const QString &)> &
         return;
     int line, index;
     se->getCursorPosition(&line, &index);
-    qsizetype start = se->SelectionStartPosition();
-    qsizetype end = se->SelectionEndPosition();
-    const bool whole = start == end;
-    if (whole) {
-        start = 0;
-        end = se->TextLength();
-    }
+    qsizetype start = 0, end = 0;
+    const bool whole = se->SelectionOrAll(start, end);
     // On the bytes: what the transform leaves alone (invalid bytes among them) stays as it is.
     const QByteArray after = Korvex::TransformUtf8(se->RangeView(start, end), transform);
     if (!se->ReplaceRange(start, end, after))
@@ -185,12 +180,8 @@ void TEditor::ChooseEncoding()
     TEditorControl *se = control();
     if (!se || !CanEdit() || !DocumentHost)
         return;
-    qsizetype start = se->SelectionStartPosition();
-    qsizetype end = se->SelectionEndPosition();
-    if (start == end) {
-        start = 0;
-        end = se->TextLength();
-    }
+    qsizetype start = 0, end = 0;
+    se->SelectionOrAll(start, end);
     const qsizetype inView = se->FirstVisiblePosition();
     const qsizetype from = inView > start && inView < end ? inView : start;
     QByteArrayView sample = se->RangeView(from, qMin(end, from + Korvex::PreviewLimit));

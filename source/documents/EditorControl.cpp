@@ -299,6 +299,17 @@ qsizetype TEditorControl::SelectionEndPosition() const
     return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETSELECTIONEND);
 }
 
+bool TEditorControl::SelectionOrAll(qsizetype &start, qsizetype &end) const
+{
+    start = SelectionStartPosition();
+    end = SelectionEndPosition();
+    if (start != end)
+        return false;
+    start = 0;
+    end = TextLength();
+    return true;
+}
+
 qsizetype TEditorControl::SelectionStartPosition() const
 {
     return const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETSELECTIONSTART);

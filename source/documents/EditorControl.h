@@ -61,6 +61,9 @@ public:
     // The byte position where the line holding bytePos starts.
     qsizetype LineStartPosition(qsizetype bytePos) const;
     qsizetype SelectionEndPosition() const;
+    // What a text command works on: the selection, or the whole text when nothing
+    // is selected (then returns true).
+    bool SelectionOrAll(qsizetype &start, qsizetype &end) const;
     // The bytes of [start, end), without a copy; valid until the next edit.
     QByteArrayView RangeView(qsizetype start, qsizetype end) const;
     // Where the buffer's gap is: a range on one side of it is read without moving text.

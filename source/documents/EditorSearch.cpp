@@ -175,6 +175,7 @@ bool TEditor::DoSearchReplace(bool replace, bool prompt, bool backwards, bool fr
     options.CaseSensitive = o.CaseSensitive;
     options.WholeWords = o.WholeWords && !o.RegExp;
     options.RegExp = o.RegExp;
+    options.AnyLayout = o.AnyLayout && !o.RegExp;
     const auto pattern = compileOrTell(LastSearchText, options);
     if (!pattern)
         return false;
@@ -477,6 +478,8 @@ void TEditor::runSearchDialog(bool replace)
     dialog->chkCase->setChecked(o.CaseSensitive);
     dialog->chkFromCaret->setChecked(o.FromCaret);
     dialog->chkRegExp->setChecked(o.RegExp);
+    dialog->chkAnyLayout->setChecked(o.AnyLayout);
+    dialog->chkAnyLayout->setEnabled(!o.RegExp);
     dialog->chkNewTab->setChecked(o.OutputNewTab);
     dialog->chkWholeWords->setChecked(o.WholeWords);
     if (replaceDialog) {
@@ -512,6 +515,7 @@ void TEditor::runSearchDialog(bool replace)
     o.FromCaret = dialog->chkFromCaret->isChecked();
     o.WholeWords = dialog->chkWholeWords->isChecked();
     o.RegExp = dialog->chkRegExp->isChecked();
+    o.AnyLayout = dialog->chkAnyLayout->isChecked();
     o.OutputNewTab = dialog->chkNewTab->isChecked();
     SearchSelectedOnly = dialog->chkSelectedOnly->isChecked();
     LastSearchText = dialog->cbSearchText->currentText();
@@ -579,6 +583,7 @@ bool TEditor::QuickFind()
     const qsizetype start = se->SelectionStartPosition();
     se->SetSelectionPositions(start, start);
     Korvex::TSearchPatternOptions options; // plain, any case, no whole words
+    options.AnyLayout = searchOptions().AnyLayout;
     const auto pattern = TSearchPattern::Compile(LastSearchText, options);
     if (!pattern)
         return false;

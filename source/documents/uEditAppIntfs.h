@@ -177,6 +177,12 @@ public:
     virtual void CyrillicToTranslit() = 0;
     virtual void TranslitToCyrillic() = 0;
     virtual void ChooseEncoding() = 0;
+    // Reads the file again in a page picked from its likely ones, best first
+    // (asks before unsaved edits are dropped).
+    virtual void ReopenWith() = 0;
+    // Undoes a wrong decoding of the selection (or the whole text) once the user
+    // has seen the result; one undo step.
+    virtual void RepairEncoding() = 0;
     virtual void Encrypt() = 0;
     virtual void SpellCheck() = 0;
     // Inserts the named template of a library at the caret, around the

@@ -89,6 +89,17 @@ QString CyrillicToLatinLayout(const QString &text)
     return mapChars(text, from, to);
 }
 
+QChar LayoutPartner(QChar c)
+{
+    static const QString latin = latinKeys() + QStringLiteral("`~");
+    static const QString cyrillic = cyrillicKeys() + QStringLiteral(u"ёЁ");
+    if (const qsizetype i = latin.indexOf(c); i >= 0)
+        return cyrillic.at(i);
+    if (const qsizetype i = cyrillic.indexOf(c); i >= 0)
+        return latin.at(i);
+    return {};
+}
+
 bool HasCyrillic(const QString &text)
 {
     for (QChar c : text) {

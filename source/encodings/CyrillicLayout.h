@@ -12,6 +12,9 @@ QString LatinToCyrillicLayout(const QString &text);
 // The reverse; ё and Ё, which have no partner in the table, become "`" and "~",
 // the characters of the key they sit on.
 QString CyrillicToLatinLayout(const QString &text);
+// The character on the same key in the other layout (ё and Ё pair with "`" and
+// "~"); a null QChar for a character on no key of the tables.
+QChar LayoutPartner(QChar c);
 // True when the text holds a Russian letter (the 64 of the layout table, ё or Ё).
 bool HasCyrillic(const QString &text);
 // Russian letters become their Latin sequences (щ -> "sch", ъ -> "''").

@@ -63,6 +63,8 @@ void TFindInFiles::Execute(QWidget *owner, const QString &initialText)
     dlg.chkCaseSensitive->setChecked(o.CaseSensitive);
     dlg.chkWholeWords->setChecked(o.WholeWords);
     dlg.chkRegExp->setChecked(o.RegExp);
+    dlg.chkAnyLayout->setChecked(o.AnyLayout);
+    dlg.chkAnyLayout->setEnabled(!o.RegExp);
     dlg.chkRecursive->setChecked(o.Recursive);
     dlg.chkGroup->setChecked(o.GroupByFile);
     dlg.chkNewTab->setChecked(o.OutputNewTab);
@@ -95,6 +97,7 @@ void TFindInFiles::Execute(QWidget *owner, const QString &initialText)
     o.CaseSensitive = dlg.chkCaseSensitive->isChecked();
     o.WholeWords = dlg.chkWholeWords->isChecked();
     o.RegExp = dlg.chkRegExp->isChecked();
+    o.AnyLayout = dlg.chkAnyLayout->isChecked();
     o.Recursive = dlg.chkRecursive->isChecked();
     o.GroupByFile = dlg.chkGroup->isChecked();
     o.OutputNewTab = dlg.chkNewTab->isChecked();
@@ -110,6 +113,7 @@ void TFindInFiles::Execute(QWidget *owner, const QString &initialText)
     FF->CaseSensitive = o.CaseSensitive;
     FF->WholeWords = o.WholeWords;
     FF->RegExp = o.RegExp;
+    FF->AnyLayout = o.AnyLayout && !o.RegExp;
     FF->Recursive = o.Recursive;
     FF->FindInList = o.Where != TWhereSearch::wsDir;
     FF->FileList.clear();

@@ -94,6 +94,11 @@ TdlgFindInFiles::TdlgFindInFiles(QWidget *parent) : QDialog(parent)
     chkCaseSensitive = new QCheckBox(Tr("&Case sensitivite"), gbOptions);
     chkWholeWords = new QCheckBox(Tr("&Whole words only"), gbOptions);
     chkRegExp = new QCheckBox(Tr("&Regular expressions"), gbOptions);
+    chkAnyLayout = new QCheckBox(Tr("Any keyboard &layout"), gbOptions);
+    chkAnyLayout->setObjectName(QStringLiteral("chkAnyLayout"));
+    chkAnyLayout->setToolTip(Tr("\"ghbdtn\" also finds \"привет\", \"руддщ\" also finds \"hello\""));
+    // Regular expressions are taken as written.
+    connect(chkRegExp, &QCheckBox::toggled, chkAnyLayout, [this](bool on) { chkAnyLayout->setEnabled(!on); });
     chkCaseSensitive->setObjectName(QStringLiteral("chkCaseSensitive"));
     chkWholeWords->setObjectName(QStringLiteral("chkWholeWords"));
     chkRegExp->setObjectName(QStringLiteral("chkRegExp"));
@@ -101,6 +106,7 @@ TdlgFindInFiles::TdlgFindInFiles(QWidget *parent) : QDialog(parent)
     optionsLayout->addWidget(chkCaseSensitive);
     optionsLayout->addWidget(chkWholeWords);
     optionsLayout->addWidget(chkRegExp);
+    optionsLayout->addWidget(chkAnyLayout);
 
     auto *gbOutput = new QGroupBox(Tr("Out&put:"), this);
     chkNewTab = new QCheckBox(Tr("Display results in new &tab"), gbOutput);
@@ -262,7 +268,8 @@ void TdlgFindInFiles::showError(const QString &text, QWidget *field)
 void TdlgFindInFiles::accept()
 {
     const QString pattern = Korvex::TQNFileFinder::CheckPattern(
-        cbSearchText->currentText(), chkCaseSensitive->isChecked(), chkWholeWords->isChecked(), chkRegExp->isChecked());
+        cbSearchText->currentText(), chkCaseSensitive->isChecked(), chkWholeWords->isChecked(), chkRegExp->isChecked(),
+        chkAnyLayout->isChecked());
     if (!pattern.isEmpty())
         return showError(pattern, cbSearchText);
     if (rbDir->isChecked()) {

@@ -41,7 +41,7 @@ public:
     TQNComboBoxMRU *cbSearchText;
     QToolButton *bnRegExp;
     QRadioButton *rbDir, *rbProject, *rbOpen;
-    QCheckBox *chkCaseSensitive, *chkWholeWords, *chkRegExp;
+    QCheckBox *chkCaseSensitive, *chkWholeWords, *chkRegExp, *chkAnyLayout;
     QCheckBox *chkNewTab, *chkGroup;
     QLabel *lblMask, *lblFolder;
     TQNComboBoxMRU *cbMask, *cbFolder;

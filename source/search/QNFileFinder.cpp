@@ -479,7 +479,8 @@ TQNFileFinder::~TQNFileFinder()
     }
 }
 
-QString TQNFileFinder::CheckPattern(const QString &text, bool caseSensitive, bool wholeWords, bool regExp)
+QString TQNFileFinder::CheckPattern(const QString &text, bool caseSensitive, bool wholeWords, bool regExp,
+                                   bool anyLayout)
 {
     if (text.isEmpty())
         return Tr("Nothing to search for.");
@@ -488,6 +489,7 @@ QString TQNFileFinder::CheckPattern(const QString &text, bool caseSensitive, boo
     options.CaseSensitive = caseSensitive;
     options.WholeWords = wholeWords;
     options.RegExp = regExp;
+    options.AnyLayout = anyLayout && !regExp;
     if (TSearchPattern::Compile(text, options, &error))
         return {};
     return Tr("Invalid regular expression at %1: %2").arg(error.Offset + 1).arg(error.Message);
@@ -510,6 +512,7 @@ bool TQNFileFinder::Start(QString *error)
     options.CaseSensitive = CaseSensitive;
     options.WholeWords = WholeWords;
     options.RegExp = RegExp;
+    options.AnyLayout = AnyLayout && !RegExp;
     TSearchPattern::TError patternError;
     auto pattern = TSearchPattern::Compile(SearchString, options, &patternError);
     if (!pattern)

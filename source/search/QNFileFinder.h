@@ -52,13 +52,15 @@ public:
     bool CaseSensitive = false;
     bool WholeWords = false;
     bool RegExp = false;
+    bool AnyLayout = false; // plain text: either keyboard layout's characters
     bool Recursive = false;
     bool FindInList = false;
     QList<TFileSearchSource> FileList;
 
     // Why the search text or the mask cannot be used; empty when both can. Shown
     // by the dialog before anything starts.
-    static QString CheckPattern(const QString &text, bool caseSensitive, bool wholeWords, bool regExp);
+    static QString CheckPattern(const QString &text, bool caseSensitive, bool wholeWords, bool regExp,
+                                bool anyLayout = false);
     static QString CheckMask(const QString &mask);
 
     // Starts the search on worker threads and returns at once; false (with the

@@ -99,6 +99,10 @@ TdlgSearch::TdlgSearch(QWidget *parent, QMenu *regExpMenu, Korvex::TAppXmlStorag
     chkCase = check("chkCase", tr("&Case sensitivite"));
     chkWholeWords = check("chkWholeWords", tr("&Whole words only"));
     chkRegExp = check("chkRegExp", tr("&Regular expressions"));
+    chkAnyLayout = check("chkAnyLayout", tr("Any keyboard &layout"));
+    chkAnyLayout->setToolTip(tr("\"ghbdtn\" also finds \"привет\", \"руддщ\" also finds \"hello\""));
+    // Regular expressions are taken as written.
+    connect(chkRegExp, &QCheckBox::toggled, chkAnyLayout, [this](bool on) { chkAnyLayout->setEnabled(!on); });
     chkFromCaret = check("chkFromCaret", tr("Searc&h from caret"));
     chkSelectedOnly = check("chkSelectedOnly", tr("Selected &text only"));
     groups->addWidget(grpOptions);

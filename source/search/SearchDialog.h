@@ -45,6 +45,7 @@ public:
     QCheckBox *chkCase = nullptr;
     QCheckBox *chkWholeWords = nullptr;
     QCheckBox *chkRegExp = nullptr;
+    QCheckBox *chkAnyLayout = nullptr;
     QCheckBox *chkFromCaret = nullptr;
     QCheckBox *chkSelectedOnly = nullptr;
     QRadioButton *rbForward = nullptr;

@@ -1,5 +1,6 @@
 #include "search/SearchPattern.h"
 
+#include "encodings/CyrillicLayout.h"
 #include "platform/Tr.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -125,17 +126,31 @@ QString TSearchPattern::PatternSource(const QString &text, const TSearchPatternO
         return text;
     QString out;
     out.reserve(text.size() * 2 + 16);
-    for (const QChar c : text) {
+    const auto escaped = [&out](QChar c) {
         const char16_t u = c.unicode();
         if (u >= 0x80 || (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z')) {
             out += c;
         } else if (u < 0x20 || u == 0x7f) {
             out += QStringLiteral("\\x{%1}").arg(int(u), 0, 16);
         } else {
-            // A backslash before any other ASCII character makes it literal.
+            // A backslash before any other ASCII character makes it literal
+            // (inside a class too).
             out += u'\\';
             out += c;
         }
+    };
+    for (const QChar c : text) {
+        const QChar partner = options.AnyLayout ? LayoutPartner(c) : QChar();
+        if (partner.isNull()) {
+            escaped(c);
+            continue;
+        }
+        // A class of the two keys' characters keeps caseless matching and the
+        // word guards working as for plain text.
+        out += u'[';
+        escaped(c);
+        escaped(partner);
+        out += u']';
     }
     if (options.WholeWords)
         out = QStringLiteral("(?<!\\w)") + out + QStringLiteral("(?!\\w)");
@@ -187,7 +202,7 @@ std::shared_ptr<const TSearchPattern> TSearchPattern::Compile(const QString &tex
 
     const bool hasBreak = text.contains(u'\n') || text.contains(u'\r');
     pattern->FLineSafe = !options.RegExp && !hasBreak;
-    if (pattern->FLineSafe && options.CaseSensitive)
+    if (pattern->FLineSafe && options.CaseSensitive && !options.AnyLayout)
         pattern->FLiteral = text.toUtf8();
 
     const bool caseless = !options.CaseSensitive || (options.RegExp && HasInlineCaseless(text));

@@ -15,6 +15,9 @@ struct TSearchPatternOptions {
     bool CaseSensitive = false;
     bool WholeWords = false; // plain text only: a regular expression says \b itself
     bool RegExp = false;
+    // Plain text only: each character also matches the one on its key in the
+    // other keyboard layout ("ghbdtn" finds "привет").
+    bool AnyLayout = false;
 };
 
 // A compiled search pattern (PCRE2, UTF-8 with Unicode properties, so case

@@ -226,6 +226,7 @@ void describe(TOptions &o, PropertyIO &io)
         io.Bool("OutputNewTab", s.OutputNewTab);
         io.Bool("Backwards", s.Backwards);
         io.Bool("EscapeSequ", s.EscapeSequ);
+        io.Bool("AnyLayout", s.AnyLayout);
     });
     io.group("FileSearch", [&] {
         TFileSearchOptions &s = o.FileSearch;
@@ -235,6 +236,7 @@ void describe(TOptions &o, PropertyIO &io)
         io.Bool("Recursive", s.Recursive);
         io.Bool("OutputNewTab", s.OutputNewTab);
         io.Bool("GroupByFile", s.GroupByFile);
+        io.Bool("AnyLayout", s.AnyLayout);
         io.Enum("Where", s.Where, TOptions::WhereSearchNames);
     });
     io.group("Explorer", [&] { describeExplorer(o, io); });

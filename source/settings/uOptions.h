@@ -87,12 +87,15 @@ struct TCodepageOptions {
 struct TSearchOptions {
     bool CaseSensitive = false, FromCaret = false, WholeWords = false, RegExp = false, ReplaceShowCount = false,
          OutputNewTab = false, Backwards = false, EscapeSequ = false;
+    // Plain text also matches what the same keys type in the other keyboard layout.
+    bool AnyLayout = false;
 };
 
 struct TFileSearchOptions {
     bool CaseSensitive = false, WholeWords = false, RegExp = false, Recursive = false, OutputNewTab = false,
          GroupByFile = false;
     TWhereSearch Where = TWhereSearch::wsDir;
+    bool AnyLayout = false; // as TSearchOptions::AnyLayout
 };
 
 class TExplorerOptions

@@ -88,6 +88,8 @@ public:
     void CyrillicToTranslit() override {}
     void TranslitToCyrillic() override {}
     void ChooseEncoding() override {}
+    void ReopenWith() override {}
+    void RepairEncoding() override {}
     void Encrypt() override {}
     void SpellCheck() override {}
     void ExpandNamed(const Korvex::TQNAutoComplete &, const QString &) override {}

@@ -3,10 +3,17 @@
 #include "app/UntitledNumbers.h"
 #include "documents/DocumentHost.h"
 #include "documents/SearchResults.h"
+#include "encodings/EncodingCandidates.h"
 #include "marks/MarkItem.h"
+
+#include "documents/EditorFactory.h"
+#include "documents/PromptService.h"
+#include "platform/Folders.h"
+#include "settings/uOptions.h"
 
 #include <QMdiArea>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -117,11 +124,21 @@ public:
         MarkDialogs << caption;
         return MarkDialog && MarkDialog(values);
     }
+    bool ExecuteReopenDialog(const QString &, const QList<Korvex::TEncodingCandidate> &candidates, TCodepage,
+                             TCodepage &chosen) override
+    {
+        ReopenCandidates = candidates;
+        return ReopenDialog && ReopenDialog(candidates, chosen);
+    }
     bool ExecuteEncodingDialog(const QByteArray &sample, TCodepage documentCodepage, TCodepage &source,
                                TCodepage &target) override
     {
         return EncodingDialog && EncodingDialog(sample, documentCodepage, source, target);
     }
+
+    // "Reopen With...": the list shown last, and the user's pick.
+    QList<Korvex::TEncodingCandidate> ReopenCandidates;
+    std::function<bool(const QList<Korvex::TEncodingCandidate> &, TCodepage &)> ReopenDialog;
 
     QMdiArea Area;
     TRecordedResults Results;
@@ -153,4 +170,45 @@ public:
     std::function<bool(TMarkItem &)> MarkDialog;
     // Stands in for the encoding dialog; unset means the user cancels.
     std::function<bool(const QByteArray &, TCodepage, TCodepage &, TCodepage &)> EncodingDialog;
+};
+
+// What a document test sets up around each test: a temporary data folder, the
+// host, options, the document manager, and questions answered from a list
+// (No when it runs out), each recorded.
+struct TDocumentFixture {
+    std::unique_ptr<QTemporaryDir> Dir;
+    std::unique_ptr<TTestHost> Host;
+    std::unique_ptr<Korvex::TOptions> Options;
+    QStringList Questions;
+    QList<QMessageBox::StandardButton> Answers;
+
+    void Init()
+    {
+        Dir = std::make_unique<QTemporaryDir>();
+        Host = std::make_unique<TTestHost>();
+        Options = std::make_unique<Korvex::TOptions>();
+        Korvex::Options = Options.get();
+        Korvex::Folders::SetDataFolder(Dir->filePath(QStringLiteral("data")));
+        EditorManager = std::make_shared<TEditorFactory>();
+        Questions.clear();
+        Answers.clear();
+        Korvex::TPromptService::SetAnswerer([this](const QString &text, QMessageBox::StandardButtons,
+                                                   QMessageBox::Icon) {
+            Questions << text;
+            return Answers.isEmpty() ? QMessageBox::No : Answers.takeFirst();
+        });
+    }
+
+    void Cleanup()
+    {
+        // Documents left modified close without saving.
+        Answers = {QMessageBox::No, QMessageBox::No, QMessageBox::No};
+        EditorManager->CloseAll();
+        Host.reset();
+        ReleaseGlobalReferences();
+        Korvex::TPromptService::SetAnswerer({});
+        Korvex::Options = nullptr;
+        Options.reset();
+        Dir.reset();
+    }
 };

@@ -93,7 +93,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("search");
-        QTest::addColumn<QString>("flags"); // c: case, w: whole words, r: regex, h: from caret, b: backwards
+        QTest::addColumn<QString>("flags"); // c: case, w: whole words, r: regex, h: from caret, b: backwards,
+                                            // l: any keyboard layout
         QTest::addColumn<int>("caret");
         QTest::addColumn<int>("start"); // -1: not found
         QTest::addColumn<int>("length");
@@ -111,6 +112,10 @@ private slots:
             << QStringLiteral("приветствие привет").toUtf8() << "привет" << "w" << 0 << 23 << 12;
         QTest::newRow("whole words ignored by regular expressions") << QByteArray("foobar") << "foo" << "wr" << 0 << 0
                                                                     << 3;
+        QTest::newRow("any layout, whole words") << QStringLiteral("приветствие Привет").toUtf8() << "ghbdtn" << "wl"
+                                                 << 0 << 23 << 12;
+        QTest::newRow("any layout off by a regular expression") << QStringLiteral("привет").toUtf8() << "ghbdtn"
+                                                                << "rl" << 0 << -1 << 0;
         QTest::newRow("regular expression inside one line") << QByteArray("ab  \r\ncd") << "\\s+$" << "r" << 0 << 2
                                                             << 2;
     }
@@ -129,6 +134,7 @@ private slots:
         options().CaseSensitive = flags.contains(u'c');
         options().WholeWords = flags.contains(u'w');
         options().RegExp = flags.contains(u'r');
+        options().AnyLayout = flags.contains(u'l');
         LastSearchText = search;
         const bool found = active()->DoSearchReplace(false, true, flags.contains(u'b'), flags.contains(u'h'));
         QCOMPARE(found, start >= 0);
@@ -415,6 +421,12 @@ private slots:
         QCOMPARE(selection(), qMakePair(qsizetype(5), qsizetype(8)));
         LastSearchText = QStringLiteral("ABCD");
         QVERIFY(!active()->QuickFind());
+        // The fast-search box follows the find dialog's layout option.
+        LastSearchText = QStringLiteral("фи");
+        QVERIFY(!active()->QuickFind());
+        options().AnyLayout = true;
+        QVERIFY(active()->QuickFind());
+        QCOMPARE(selection(), qMakePair(qsizetype(5), qsizetype(7)));
     }
 
     void wordSearch()

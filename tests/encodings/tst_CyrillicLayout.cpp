@@ -37,6 +37,14 @@ private slots:
         QTEST(out, "output");
     }
 
+    void layoutPartner()
+    {
+        const QList<QPair<QChar, QChar>> pairs = {{u'g', u'п'}, {u'П', u'G'}, {u'[', u'х'}, {u'Ж', u':'},
+                                                  {u'ё', u'`'}, {u'~', u'Ё'}, {u'1', QChar()}, {u'ї', QChar()}};
+        for (const auto &[from, to] : pairs)
+            QCOMPARE(LayoutPartner(from), to);
+    }
+
     void hasCyrillic()
     {
         QVERIFY(HasCyrillic(u"abc ё"_qs));

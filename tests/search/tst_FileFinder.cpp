@@ -191,6 +191,36 @@ private slots:
         QCOMPARE(m.Text, QString::fromUtf8("ab\tПривет, мир"));
     }
 
+    // Either keyboard layout's characters, in plain text only.
+    void anyLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("anyLayout");
+        QTest::addColumn<bool>("regExp");
+        QTest::addColumn<int>("matches");
+        QTest::newRow("on") << "ghbdtn" << true << false << 2;
+        QTest::newRow("off") << "ghbdtn" << false << false << 1;
+        QTest::newRow("not with a regular expression") << "ghbdtn" << true << true << 1;
+    }
+    void anyLayout()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, anyLayout);
+        QFETCH(bool, regExp);
+        QTemporaryDir tmp;
+        WriteFile(tmp.path() + "/f.txt", QString::fromUtf8("Привет\nghbdtn\n").toUtf8());
+        TQNFileFinder ff;
+        TCollected c;
+        collect(ff, c, tmp.path() + "/");
+        ff.SearchString = text;
+        ff.AnyLayout = anyLayout;
+        ff.RegExp = regExp;
+        ff.Folder = tmp.path();
+        QVERIFY(ff.Start());
+        QVERIFY(waitForEnd(ff, c));
+        QTEST(int(c.matches.size()), "matches");
+    }
+
     // The list mode searches a snapshot instead of the file when one is given: an
     // untitled document, or a file with unsaved changes. A listed file that is
     // gone is skipped.

@@ -11,7 +11,7 @@ using namespace Korvex;
 
 namespace {
 
-enum Flag { Plain = 0, Case = 1, Whole = 2, Regex = 4 };
+enum Flag { Plain = 0, Case = 1, Whole = 2, Regex = 4, Layout = 8 };
 
 TSearchPatternOptions options(int flags)
 {
@@ -19,6 +19,7 @@ TSearchPatternOptions options(int flags)
     o.CaseSensitive = flags & Case;
     o.WholeWords = flags & Whole;
     o.RegExp = flags & Regex;
+    o.AnyLayout = flags & Layout;
     return o;
 }
 
@@ -167,6 +168,32 @@ void tst_SearchEngine::findForward_data()
                                                     << qsizetype(3);
     QTest::newRow("regex over invalid bytes") << QByteArray("\xff\xc3(z)") << QStringLiteral("\\(.\\)") << int(Regex)
                                               << qsizetype(0) << qsizetype(-1) << qsizetype(2) << qsizetype(3);
+    // Search that ignores the keyboard layout.
+    const QByteArray mixed = QStringLiteral("say Привет, hello!").toUtf8();
+    QTest::newRow("any layout: Latin keys find Russian") << mixed << QStringLiteral("ghbdtn") << int(Layout)
+                                                         << qsizetype(0) << qsizetype(-1) << qsizetype(4)
+                                                         << qsizetype(12);
+    QTest::newRow("any layout: Russian keys find Latin") << mixed << QStringLiteral("руддщ") << int(Layout)
+                                                         << qsizetype(0) << qsizetype(-1) << qsizetype(18)
+                                                         << qsizetype(5);
+    QTest::newRow("any layout: punctuation keys") << QStringLiteral("x хлеб").toUtf8() << QStringLiteral("[kt,")
+                                                  << int(Layout) << qsizetype(0) << qsizetype(-1) << qsizetype(2)
+                                                  << qsizetype(8);
+    QTest::newRow("any layout: case-sensitive keeps case")
+        << mixed << QStringLiteral("ghbdtn") << int(Layout | Case) << qsizetype(0) << qsizetype(-1) << qsizetype(-1)
+        << qsizetype(0);
+    QTest::newRow("any layout: case-sensitive capital") << mixed << QStringLiteral("Ghbdtn") << int(Layout | Case)
+                                                        << qsizetype(0) << qsizetype(-1) << qsizetype(4)
+                                                        << qsizetype(12);
+    QTest::newRow("any layout: whole word") << QStringLiteral("приветствие привет").toUtf8()
+                                            << QStringLiteral("ghbdtn") << int(Layout | Whole) << qsizetype(0)
+                                            << qsizetype(-1) << qsizetype(23) << qsizetype(12);
+    QTest::newRow("any layout: off finds only the typed keys") << mixed << QStringLiteral("ghbdtn") << int(Plain)
+                                                               << qsizetype(0) << qsizetype(-1) << qsizetype(-1)
+                                                               << qsizetype(0);
+    QTest::newRow("any layout: no effect on a regular expression")
+        << QByteArray("a ghb") << QStringLiteral("п\\w+") << int(Regex | Layout) << qsizetype(0) << qsizetype(-1)
+        << qsizetype(-1) << qsizetype(0);
     QTest::newRow("caseless k also matches the Kelvin sign")
         << QStringLiteral("x\u212A1").toUtf8() << QStringLiteral("\\wk\\d") << int(Regex) << qsizetype(0)
         << qsizetype(-1) << qsizetype(0) << qsizetype(5);

@@ -41,6 +41,7 @@ void setEverything(TOptions &o)
     o.Codepage.ConvertPreview = true;
     o.Search = {true, true, true, true, true, true, true, true};
     o.FileSearch = {true, true, true, true, true, true, TWhereSearch::wsOpen};
+    o.Search.AnyLayout = o.FileSearch.AnyLayout = true;
     o.Explorer.SetFavoriteFolders({"/home/me/R&D", "/tmp/\"quoted\" 'x'"});
     o.Print.Mode = TPrintMode::pmResizeToWidth;
     o.Print.MaxPages = 7;
@@ -84,12 +85,14 @@ void compareEverything(const TOptions &a, const TOptions &b)
     QCOMPARE(a.Codepage.ConvertPreview, b.Codepage.ConvertPreview);
     const TSearchOptions &s = a.Search, &t = b.Search;
     QCOMPARE(QList<bool>({s.CaseSensitive, s.FromCaret, s.WholeWords, s.RegExp, s.ReplaceShowCount, s.OutputNewTab,
-                          s.Backwards, s.EscapeSequ}),
+                          s.Backwards, s.EscapeSequ, s.AnyLayout}),
              QList<bool>({t.CaseSensitive, t.FromCaret, t.WholeWords, t.RegExp, t.ReplaceShowCount, t.OutputNewTab,
-                          t.Backwards, t.EscapeSequ}));
+                          t.Backwards, t.EscapeSequ, t.AnyLayout}));
     const TFileSearchOptions &f = a.FileSearch, &g = b.FileSearch;
-    QCOMPARE(QList<bool>({f.CaseSensitive, f.WholeWords, f.RegExp, f.Recursive, f.OutputNewTab, f.GroupByFile}),
-             QList<bool>({g.CaseSensitive, g.WholeWords, g.RegExp, g.Recursive, g.OutputNewTab, g.GroupByFile}));
+    QCOMPARE(QList<bool>({f.CaseSensitive, f.WholeWords, f.RegExp, f.Recursive, f.OutputNewTab, f.GroupByFile,
+                          f.AnyLayout}),
+             QList<bool>({g.CaseSensitive, g.WholeWords, g.RegExp, g.Recursive, g.OutputNewTab, g.GroupByFile,
+                          g.AnyLayout}));
     QCOMPARE(f.Where, g.Where);
     QCOMPARE(a.Explorer.FavoriteFolders(), b.Explorer.FavoriteFolders());
     QCOMPARE(a.Print.Mode, b.Print.Mode);
