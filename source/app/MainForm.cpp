@@ -20,10 +20,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -177,6 +179,24 @@ void TfrmMain::createStatusBar()
             bar->addPermanentWidget(panel, 1);
         FStatusPanels[i] = panel;
     }
+    FLoadProgress = new QProgressBar(bar);
+    FLoadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    FLoadProgress->setRange(0, 100);
+    FLoadProgress->setMaximumWidth(160);
+    FLoadProgress->setFormat(tr("Loading %p%"));
+    FLoadCancel = new QToolButton(bar);
+    FLoadCancel->setObjectName(QStringLiteral("LoadCancel"));
+    FLoadCancel->setText(tr("Cancel"));
+    FLoadCancel->setAutoRaise(true);
+    // The call may close the document, which hides these widgets again.
+    connect(FLoadCancel, &QToolButton::clicked, this, [this] {
+        if (const std::function<void()> cancel = FLoadCancelled)
+            cancel();
+    });
+    bar->addWidget(FLoadProgress);
+    bar->addWidget(FLoadCancel);
+    FLoadProgress->hide();
+    FLoadCancel->hide();
 }
 
 void TfrmMain::createNotification()
@@ -231,6 +251,15 @@ void TfrmMain::SetStatusText(int panel, const QString &text)
 {
     if (panel >= 0 && panel < 5)
         FStatusPanels[panel]->setText(text);
+}
+
+void TfrmMain::ShowLoadProgress(int percent, const std::function<void()> &onCancel)
+{
+    FLoadCancelled = percent < 0 ? nullptr : onCancel;
+    if (percent >= 0)
+        FLoadProgress->setValue(percent);
+    FLoadProgress->setVisible(percent >= 0);
+    FLoadCancel->setVisible(percent >= 0);
 }
 
 QString TfrmMain::StatusText(int panel) const

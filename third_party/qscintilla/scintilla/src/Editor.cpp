@@ -7641,7 +7641,11 @@ sptr_t Editor::WndProc(unsigned int iMessage, uptr_t wParam, sptr_t lParam) {
 			doc->AddRef();
 			doc->Allocate(static_cast<Sci::Position>(wParam));
 			doc->SetUndoCollection(false);
-			pcs = ContractionStateCreate(pdoc->IsLarge());
+			// Korvex: the loader is filled on another thread while this view goes on
+			// showing its own document, so the view's contraction state stays (a fresh
+			// one showed that document as one line); the loader keeps the view's line
+			// character index up to date as its text arrives.
+			doc->AllocateLineCharacterIndex(pdoc->LineCharacterIndex());
 			return reinterpret_cast<sptr_t>(static_cast<ILoader *>(doc));
 		}
 
