@@ -7639,7 +7639,7 @@ sptr_t Editor::WndProc(unsigned int iMessage, uptr_t wParam, sptr_t lParam) {
 	case SCI_CREATELOADER: {
 			Document *doc = new Document(static_cast<int>(lParam));
 			doc->AddRef();
-			doc->Allocate(static_cast<Sci::Position>(wParam));
+			doc->ReserveOnLoad(static_cast<Sci::Position>(wParam));	// Korvex: see Document::AddData
 			doc->SetUndoCollection(false);
 			// Korvex: the loader is filled on another thread while this view goes on
 			// showing its own document, so the view's contraction state stays (a fresh
