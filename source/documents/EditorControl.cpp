@@ -158,6 +158,10 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
 
 ILoader *TEditorControl::CreateLoader(qsizetype textSize)
 {
+    // The loader takes the character index from the document shown: built here on
+    // the small preview, it grows with the text on the loading thread instead of
+    // being counted over the whole text on this one after the swap.
+    ensureCharacterIndex();
     // The same room for typing as LoadUtf8 gives.
     const qsizetype room = textSize + qMax<qsizetype>(1 << 16, textSize / 32);
     const long options = SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE;
