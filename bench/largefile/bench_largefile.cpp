@@ -2,9 +2,14 @@
 // against a plain read of the same file, peak and resident memory, the latency
 // of a keystroke at the start, middle and end of the text, and the save.
 //
-//   bench_largefile [size-in-MB[L|C] ...]      (default: 100 15 30L 30C)
+//   bench_largefile [size-in-MB[L|C|W] ...]      (default: 100 15 30L 30C 1024 1024W)
 // A size alone is a C-like source of many lines; with L it is one line of ASCII
-// text without a line break, with C one line of Cyrillic UTF-8 text.
+// text without a line break, with C one line of Cyrillic UTF-8 text, with W lines
+// of Cyrillic text in Windows-1251 (which grows about 1.9 times when decoded).
+// A file over 20 MB opens with a preview and loads in the background: the
+// benchmark reports the first paint, the time until the whole text is in, the
+// longest the window went without handling events meanwhile, and memory against
+// the decoded (UTF-8) size.
 // BENCH_KEYS=n sets the keystrokes per place (default 5), BENCH_DIAG=1 prints
 // details. Run it offscreen: QT_QPA_PLATFORM=offscreen ./bench_largefile
 #include "TestHost.h"
@@ -20,6 +25,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +82,28 @@ void writeSample(const QString &path, qint64 bytes)
     for (int n = 0; written < bytes; ++n) {
         for (const QByteArray &line : lines)
             chunk += QByteArray(line).replace("%1", QByteArray::number(n));
+        if (chunk.size() > (1 << 20)) {
+            written += f.write(chunk);
+            chunk.clear();
+        }
+    }
+}
+
+// Lines of Russian words in Windows-1251.
+void writeCyrillic1251(const QString &path, qint64 bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    // "строка текста на русском языке" and a number, in Windows-1251.
+    const QByteArray words("\xF1\xF2\xF0\xEE\xEA\xE0 \xF2\xE5\xEA\xF1\xF2\xE0 \xED\xE0 \xF0\xF3\xF1\xF1\xEA\xEE\xEC "
+                           "\xFF\xE7\xFB\xEA\xE5 ");
+    QByteArray chunk;
+    qint64 written = 0;
+    for (int n = 0; written < bytes; ++n) {
+        chunk += words;
+        chunk += QByteArray::number(n);
+        chunk += "\r\n";
         if (chunk.size() > (1 << 20)) {
             written += f.write(chunk);
             chunk.clear();
@@ -177,9 +205,12 @@ void run(const QByteArray &spec)
     const qint64 megabytes = spec.toLongLong() > 0 ? spec.toLongLong() : QByteArray(spec).chopped(1).toLongLong();
     const char kind = spec.isEmpty() ? 0 : spec.back();
     const bool oneLine = kind == 'L' || kind == 'C';
+    const bool cp1251 = kind == 'W';
     const QString path = dir.filePath(oneLine ? QStringLiteral("line.txt") : QStringLiteral("large.cpp"));
     if (oneLine)
         writeOneLine(path, megabytes << 20, kind == 'C');
+    else if (cp1251)
+        writeCyrillic1251(path, megabytes << 20);
     else
         writeSample(path, megabytes << 20);
     const qint64 fileBytes = QFileInfo(path).size();
@@ -210,7 +241,7 @@ void run(const QByteArray &spec)
     resetPeak();
 
     TStopwatch timer;
-    if (!EditorManager->OpenFile(path, 65001, false))
+    if (!EditorManager->OpenFile(path, cp1251 ? 65535 : 65001, false))
         qFatal("open failed");
     auto *se = static_cast<TEditorControl *>(ActiveEditor->GetEditControl());
     TPaintProbe probe;
@@ -222,10 +253,25 @@ void run(const QByteArray &spec)
     const double firstPaintMs = firstPaint.wall;
     se->viewport()->removeEventFilter(&probe);
 
+    // The rest arrives in the background: the window handles its events meanwhile.
+    auto *doc = static_cast<TEditor *>(ActiveEditor.get());
+    const bool background = doc->IsLoading();
+    double longestStallMs = 0;
+    QElapsedTimer stall;
+    stall.start();
+    while (doc->IsLoading()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longestStallMs = std::max(longestStallMs, stall.nsecsElapsed() / 1e6);
+        stall.restart();
+        QThread::msleep(1);
+    }
+    const TTimes loaded = timer.elapsed();
+    const qint64 decodedBytes = se->TextLength();
+
     malloc_trim(0);
     const qint64 peakKb = procStatusKb("VmHWM:");
     const qint64 rssKb = procStatusKb("VmRSS:");
-    const double residentFactor = double((rssKb - rssBeforeKb) * 1024) / fileBytes;
+    const double residentFactor = double((rssKb - rssBeforeKb) * 1024) / decodedBytes;
 
     if (qEnvironmentVariableIsSet("BENCH_DIAG")) {
         std::printf("mask %ld\n", se->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK));
@@ -254,18 +300,26 @@ void run(const QByteArray &spec)
         qFatal("save failed");
     const TTimes save = saveTimer.elapsed();
 
-    std::printf("file %.1f MB%s (%s mode)\n", fileBytes / 1048576.0,
-                !oneLine ? "" : kind == 'C' ? ", one Cyrillic line" : ", one ASCII line",
-                se->IsLargeFile() ? "large-file" : "normal");
+    std::printf("file %.1f MB%s (%s mode), decoded %.1f MB\n", fileBytes / 1048576.0,
+                cp1251 ? ", Windows-1251" : !oneLine ? "" : kind == 'C' ? ", one Cyrillic line" : ", one ASCII line",
+                se->IsLargeFile() ? "large-file" : "normal", decodedBytes / 1048576.0);
     std::printf("  plain read            %8.1f ms\n", plainMs);
     std::printf("  open (load+decode)    %8.1f ms\n", openMs);
-    if (oneLine)
+    if (background)
+        std::printf("  first paint           %8.1f ms   (CPU %.1f ms; goal <= 1000, preview shown)\n", firstPaintMs,
+                    firstPaint.cpu);
+    else if (oneLine)
         std::printf("  first paint           %8.1f ms   (CPU %.1f ms; goal <= 2000)\n", firstPaintMs, firstPaint.cpu);
     else
         std::printf("  first paint           %8.1f ms   = %.2f x plain read (goal <= 5)\n", firstPaintMs,
                     firstPaintMs / plainMs);
+    if (background) {
+        std::printf("  fully loaded          %8.1f ms   = %.2f x plain read (CPU %.1f ms)\n", loaded.wall,
+                    loaded.wall / plainMs, loaded.cpu);
+        std::printf("  longest stall         %8.1f ms   (window without events while loading)\n", longestStallMs);
+    }
     std::printf("  peak resident         %8.1f MB   (process, during load)\n", peakKb / 1024.0);
-    std::printf("  resident after load   %8.1f MB   added = %.2f x file (goal <= %s)\n", rssKb / 1024.0,
+    std::printf("  resident after load   %8.1f MB   added = %.2f x decoded text (goal <= %s)\n", rssKb / 1024.0,
                 residentFactor, se->IsLargeFile() ? "1.5" : "2.5");
     std::printf("  keystroke start/middle/end (worst of %d): %.2f / %.2f / %.2f ms (goal < %s)\n", keyCount(),
                 startMs.wall, middleMs.wall, endMs.wall, oneLine ? "250" : "16");
@@ -292,7 +346,7 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         specs << QByteArray(argv[i]);
     if (specs.isEmpty())
-        specs = {"100", "15", "30L", "30C"};
+        specs = {"100", "15", "30L", "30C", "1024", "1024W"};
     for (const QByteArray &spec : std::as_const(specs))
         run(spec);
     for (const QString &text : std::as_const(host.Notifications))

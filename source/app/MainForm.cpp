@@ -22,10 +22,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -182,6 +184,24 @@ void TfrmMain::createStatusBar()
     // The code-page panel opens "Reopen With..." (see eventFilter).
     FStatusPanels[2]->setCursor(Qt::PointingHandCursor);
     FStatusPanels[2]->setToolTip(tr("Reopen the file in another code page"));
+    FLoadProgress = new QProgressBar(bar);
+    FLoadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    FLoadProgress->setRange(0, 100);
+    FLoadProgress->setMaximumWidth(160);
+    FLoadProgress->setFormat(tr("Loading %p%"));
+    FLoadCancel = new QToolButton(bar);
+    FLoadCancel->setObjectName(QStringLiteral("LoadCancel"));
+    FLoadCancel->setText(tr("Cancel"));
+    FLoadCancel->setAutoRaise(true);
+    // The call may close the document, which hides these widgets again.
+    connect(FLoadCancel, &QToolButton::clicked, this, [this] {
+        if (const std::function<void()> cancel = FLoadCancelled)
+            cancel();
+    });
+    bar->addWidget(FLoadProgress);
+    bar->addWidget(FLoadCancel);
+    FLoadProgress->hide();
+    FLoadCancel->hide();
 }
 
 void TfrmMain::createNotification()
@@ -236,6 +256,15 @@ void TfrmMain::SetStatusText(int panel, const QString &text)
 {
     if (panel >= 0 && panel < 5)
         FStatusPanels[panel]->setText(text);
+}
+
+void TfrmMain::ShowLoadProgress(int percent, const std::function<void()> &onCancel)
+{
+    FLoadCancelled = percent < 0 ? nullptr : onCancel;
+    if (percent >= 0)
+        FLoadProgress->setValue(percent);
+    FLoadProgress->setVisible(percent >= 0);
+    FLoadCancel->setVisible(percent >= 0);
 }
 
 QString TfrmMain::StatusText(int panel) const

@@ -10,6 +10,8 @@ class QAction;
 class TRecoveryKeeper;
 class QDockWidget;
 class QLabel;
+class QProgressBar;
+class QToolButton;
 class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
@@ -56,6 +58,7 @@ public:
     TQNToolTipManager *ToolTips() const { return TT; }
     // Status-bar panels 0..4: position, character code, code page, language, file name.
     void SetStatusText(int panel, const QString &text) override;
+    void ShowLoadProgress(int percent, const std::function<void()> &onCancel) override;
     QString StatusText(int panel) const;
     void SetApplicationTitle(const QString &title) override;
 
@@ -223,6 +226,10 @@ private:
     QMdiArea *FMdiArea = nullptr;
     QTabBar *tcWindows = nullptr;
     QLabel *FStatusPanels[5] = {};
+    // A file loading in the background: its progress and the Cancel button.
+    QProgressBar *FLoadProgress = nullptr;
+    QToolButton *FLoadCancel = nullptr;
+    std::function<void()> FLoadCancelled;
     QWidget *pnMsg = nullptr;
     TQNToolTipManager *TT = nullptr;
     QToolBar *tbStandart = nullptr;

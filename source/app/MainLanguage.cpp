@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QToolBar>
+#include <QToolButton>
 
 using Korvex::Translate;
 
@@ -144,4 +146,8 @@ void TfrmMain::retranslateUi()
         edFastSearch->setPlaceholderText(tr("Find"));
     if (TT && TT->Count() > 0)
         TT->Item(0).Header = tr("Information");
+    if (FLoadProgress) {
+        FLoadProgress->setFormat(tr("Loading %p%"));
+        FLoadCancel->setText(tr("Cancel"));
+    }
 }

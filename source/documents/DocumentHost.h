@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ISearchResults;
 struct TMarkItem;
 class QMdiArea;
@@ -52,6 +54,13 @@ public:
     virtual void ShowNotification(const QString &text) = 0;
     // Status-bar panels 0..4: position, character code, code page, language, file name.
     virtual void SetStatusText(int panel, const QString &text) = 0;
+    // The progress of the active document's file loading in the background, in the
+    // status bar with a Cancel button that calls onCancel; percent < 0 hides it.
+    virtual void ShowLoadProgress(int percent, const std::function<void()> &onCancel)
+    {
+        (void)percent;
+        (void)onCancel;
+    }
     // The application title ("caption - Korvex", or "Korvex").
     virtual void SetApplicationTitle(const QString &title) = 0;
     virtual void RestoreMinimizedDocument() = 0;

@@ -1,5 +1,6 @@
 #include "documents/Editor.h"
 
+#include "documents/BackgroundLoad.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentOptions.h"
 #include "documents/EditorControl.h"
@@ -38,6 +39,11 @@
 #include <QUrl>
 
 namespace {
+
+// Above this size a file loads in the background behind a preview of its start:
+// reading and decoding it at once would freeze the window for seconds.
+qsizetype BackgroundLoadThreshold = TEditor::LargeFileThreshold;
+qsizetype PreviewBytes = 4 * 1024 * 1024;
 
 int scintillaEolMode(TLineBreak lineBreak)
 {
@@ -94,6 +100,12 @@ TEditorControl *TEditor::control() const { return Form ? Form->SE : nullptr; }
 QsciScintilla *TEditor::GetEditControl() const { return control(); }
 
 TfrmEditor *TEditor::GetForm() const { return Form; }
+
+void TEditor::SetBackgroundLoadLimits(qsizetype threshold, qsizetype previewBytes)
+{
+    BackgroundLoadThreshold = threshold;
+    PreviewBytes = previewBytes;
+}
 
 bool TEditor::IsModified() const { return FDiffersFromFile || (control() && control()->isModified()); }
 
@@ -242,13 +254,16 @@ void TEditor::SetCodepage(TCodepage codepage)
     RefreshStatusBar();
 }
 
-bool TEditor::CanEdit() const { return FViewMode == TViewMode::vmEditor && !FReadMode; }
+bool TEditor::CanEdit() const { return FViewMode == TViewMode::vmEditor && !FReadMode && !FLoad; }
 
 void TEditor::SetReadMode(bool readMode)
 {
     FReadMode = readMode;
     if (control()) {
         control()->SetReadMode(readMode);
+        // The preview of a file still loading stays read-only whatever the mode.
+        if (FLoad)
+            control()->setReadOnly(true);
         if (DocumentHost)
             DocumentHost->ApplyReadMode(control(), readMode);
         else if (readMode)
@@ -387,6 +402,25 @@ void TEditor::RefreshStatusBar()
     else
         DocumentHost->SetStatusText(3, QString());
     DocumentHost->SetStatusText(4, QDir::toNativeSeparators(FFileName));
+    refreshLoadProgress();
+}
+
+void TEditor::refreshLoadProgress()
+{
+    if (managerLocked() || !DocumentHost || ActiveEditor.get() != static_cast<IEditor *>(this))
+        return;
+    if (!FLoad) {
+        DocumentHost->ShowLoadProgress(-1, {});
+        return;
+    }
+    const std::weak_ptr<TEditor> weak = weak_from_this();
+    // Cancel closes the document: the preview is only the file's start, and a
+    // part that looks like the whole file invites searching or copying it as if
+    // it were; the user who wanted the start can open it again and scroll there.
+    DocumentHost->ShowLoadProgress(FLoad->Percent(), [weak] {
+        if (const std::shared_ptr<TEditor> self = weak.lock())
+            self->Close();
+    });
 }
 
 // ---- view mode and HTML preview
@@ -514,6 +548,7 @@ void TEditor::NewDocument()
 {
     if (!AskSaveChanges())
         return;
+    stopLoading();
     SetReadMode(false);
     FFileName.clear();
     FOnDisk.reset();
@@ -537,8 +572,11 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
 {
     if (fileName.isEmpty() || !control())
         return false;
+    stopLoading();
     // Taken before reading: a write that races the read shows as a change later.
     const Korvex::TFileIdentity read = Korvex::TFileIdentity::Of(fileName);
+    if (!asTemplate && QFileInfo(fileName).size() > BackgroundLoadThreshold)
+        return openInBackground(fileName, codepage, read);
     Korvex::TLoadedText loaded = Korvex::LoadTextFile(fileName, codepage);
     if (!loaded.ok) {
         if (DocumentHost)
@@ -570,6 +608,76 @@ bool TEditor::OpenFile(const QString &fileName, TCodepage codepage, bool asTempl
     RestorePosition();
     UpdateStatus();
     return true;
+}
+
+bool TEditor::openInBackground(const QString &fileName, TCodepage codepage, const Korvex::TFileIdentity &read)
+{
+    Korvex::TLoadedText preview = Korvex::LoadPreviewText(fileName, codepage, PreviewBytes);
+    if (!preview.ok) {
+        if (DocumentHost)
+            DocumentHost->ShowNotification(Korvex::Tr("Cannot open file \"%1\": %2").arg(fileName, preview.error));
+        return false;
+    }
+    control()->LoadUtf8(preview.text, true);
+    preview.text = QByteArray();
+    FBom = preview.hadUtf8Bom;
+    FMixedBreaks = preview.mixedBreaks;
+    setDiffersFromFile(false);
+    setLineBreakStyle(static_cast<TLineBreak>(preview.lineBreak));
+    SetCodepage(preview.codepage);
+    SetFileName(QFileInfo(fileName).absoluteFilePath());
+    FOnDisk = read;
+    auto *load = new TBackgroundLoad(control(), fileName, codepage, Form);
+    FLoad = load;
+    control()->setReadOnly(true);
+    const std::weak_ptr<TEditor> weak = weak_from_this();
+    load->OnProgress = [weak](int) {
+        if (const std::shared_ptr<TEditor> self = weak.lock())
+            self->refreshLoadProgress();
+    };
+    load->OnFinished = [weak](const Korvex::TLoadedText &facts) {
+        if (const std::shared_ptr<TEditor> self = weak.lock())
+            self->loadFinished(facts);
+    };
+    load->Start();
+    UpdateStatus();
+    return true;
+}
+
+void TEditor::loadFinished(const Korvex::TLoadedText &facts)
+{
+    if (FLoad)
+        FLoad->deleteLater();
+    FLoad = nullptr;
+    TEditorControl *se = control();
+    if (!se)
+        return;
+    if (!facts.ok) {
+        if (DocumentHost)
+            DocumentHost->ShowNotification(Korvex::Tr("Cannot open file \"%1\": %2").arg(FFileName, facts.error));
+        Close();
+        return;
+    }
+    // The whole file's decision may differ from the preview's (detection saw only the start).
+    FBom = facts.hadUtf8Bom;
+    FMixedBreaks = facts.mixedBreaks;
+    setLineBreakStyle(static_cast<TLineBreak>(facts.lineBreak));
+    SetCodepage(facts.codepage);
+    se->setReadOnly(FReadMode);
+    // The recorded place may lie past the preview: it is taken now, unless the
+    // user has moved in the preview meanwhile.
+    if (se->CaretPosition() == 0 && se->AnchorPosition() == 0 && se->FirstVisibleLine() == 1)
+        RestorePosition();
+    UpdateStatus();
+}
+
+void TEditor::stopLoading()
+{
+    // Deleting the load stops its worker and waits for it.
+    delete FLoad;
+    FLoad = nullptr;
+    if (control())
+        control()->setReadOnly(FReadMode);
 }
 
 // The favourite's place wins over a newer one in the history; the file then
@@ -664,6 +772,13 @@ bool TEditor::SaveToFile(const QString &fileName, TCodepage codepage)
 {
     if (!control())
         return false;
+    if (FLoad) {
+        // The text shown is only the file's start: writing it would cut the file.
+        if (DocumentHost)
+            DocumentHost->ShowNotification(
+                Korvex::Tr("File \"%1\" is still loading; it can be saved once it is loaded.").arg(FFileName));
+        return false;
+    }
     const QFileInfo target(fileName);
     if (target.exists() && !target.isWritable()) {
         if (Korvex::TPromptService::Ask(Form, Korvex::Tr("File is read-only. Continue?"),
@@ -876,15 +991,21 @@ void TEditor::DoClose()
     // background leaves the title and the browse toolbar to the active one.
     if (FActive || ActiveEditor.get() == static_cast<IEditor *>(this)) {
         DoDeactivate();
-        if (DocumentHost)
+        if (DocumentHost) {
             DocumentHost->SetBrowseToolbarVisible(false);
+            DocumentHost->ShowLoadProgress(-1, {});
+        }
     }
     if (Form && Form->FileWatch) {
         // Freed with the window; from now on it tells nothing.
         Form->FileWatch->Pause();
         Form->FileWatch = nullptr;
     }
-    RecordPosition(IsFavorite() ? TPositionKind::pkFavorites : TPositionKind::pkHistory);
+    // A place in the preview of a file still loading would replace the recorded one.
+    const bool loading = IsLoading();
+    stopLoading();
+    if (!loading)
+        RecordPosition(IsFavorite() ? TPositionKind::pkFavorites : TPositionKind::pkHistory);
     // Closed: the user saved or gave up its changes.
     if (RecoveryKeeper)
         RecoveryKeeper->NoteClosed(this);
@@ -901,7 +1022,8 @@ void TEditor::DoClose()
 
 std::shared_ptr<IEditor> TEditor::DuplicateWindow()
 {
-    if (!EditorManager || !control())
+    // A copy of a preview would hold only the start of the file.
+    if (!EditorManager || !control() || FLoad)
         return nullptr;
     const std::shared_ptr<IEditor> copy =
         EditorManager->CreateEditor(DocumentHost ? DocumentHost->DocumentArea() : nullptr, FFileName, false);

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentOutput.h"
 #include "documents/uEditAppIntfs.h"
+#include "encodings/TextFile.h"
 #include "platform/FileIdentity.h"
 #include "encodings/TextFile.h"
 #include "services/TextCrypt.h"
@@ -24,6 +25,7 @@ enum class TCommentMode;
 
 class TAutoSpellCheck;
 class TLinkPainter;
+class TBackgroundLoad;
 class TEditorControl;
 class TdlgConfReplace;
 class TfrmEditor;
@@ -193,6 +195,11 @@ public:
     Korvex::TSavedText EncodedText(TCodepage codepage, bool *bom = nullptr) const;
     QString GetPreviewFile() const { return FPreviewFile; }
     bool IsModified() const;
+    // A file over the threshold opens at once with a read-only preview of its first
+    // previewBytes and loads whole in the background; the defaults are 20 MB and 4 MB.
+    static void SetBackgroundLoadLimits(qsizetype threshold, qsizetype previewBytes);
+    // The whole file is still loading: the text shown is its start, read-only.
+    bool IsLoading() const { return !FLoad.isNull(); }
     // The file as this document last read or wrote it; none while untitled.
     std::optional<Korvex::TFileIdentity> DiskState() const { return FOnDisk; }
     // Another program changed (or deleted) the file: tell the user and, as the
@@ -329,6 +336,10 @@ private:
     void insertTemplate(const Korvex::TCodeTemplate &tpl, qsizetype start, qsizetype end);
     void reloadFromDisk();
     void setUpLinkPainter();
+    bool openInBackground(const QString &fileName, TCodepage codepage, const Korvex::TFileIdentity &read);
+    void loadFinished(const Korvex::TLoadedText &facts);
+    void stopLoading();
+    void refreshLoadProgress();
 
     QPointer<TfrmEditor> Form;
     QPointer<TAutoSpellCheck> FAutoSpell;
@@ -355,4 +366,6 @@ private:
     bool FDiffersFromFile = false;
     std::optional<Korvex::TFileIdentity> FOnDisk;
     bool FDecrypted = false;
+    // The background load of a large file, while it runs (owned by the window).
+    QPointer<TBackgroundLoad> FLoad;
 };

@@ -242,7 +242,7 @@ void TEditor::OpenFiles()
 // A document bound to a file not written yet can be saved untouched: that creates it.
 bool TEditor::CanSave() const
 {
-    return IsModified() || FFileName.isEmpty() || !QFileInfo::exists(FFileName);
+    return !IsLoading() && (IsModified() || FFileName.isEmpty() || !QFileInfo::exists(FFileName));
 }
 
 bool TEditor::CanPrint() const { return DocumentOutput && DocumentOutput->HasPrinter(); }

@@ -4,6 +4,7 @@
 #include "filetypes/QNEditorHighlighting.h"
 #include "settings/AutoCorrect.h"
 #include <Qsci/qscilexer.h>
+#include <ILoader.h>
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
@@ -103,6 +104,32 @@ void TEditorControl::onUpdateUi(int updated)
         emit viewScrolled();
 }
 
+void TEditorControl::showDocument(long doc, bool largeFile)
+{
+    // Indentation settings, code page and line-break mode belong to the Scintilla
+    // document: the new one gets the old one's values.
+    static constexpr int documentSettings[][2] = {
+        {SCI_GETUSETABS, SCI_SETUSETABS},         {SCI_GETTABWIDTH, SCI_SETTABWIDTH},
+        {SCI_GETINDENT, SCI_SETINDENT},           {SCI_GETTABINDENTS, SCI_SETTABINDENTS},
+        {SCI_GETBACKSPACEUNINDENTS, SCI_SETBACKSPACEUNINDENTS}, {SCI_GETCODEPAGE, SCI_SETCODEPAGE},
+        {SCI_GETEOLMODE, SCI_SETEOLMODE},
+    };
+    long values[std::size(documentSettings)];
+    for (size_t i = 0; i < std::size(documentSettings); ++i)
+        values[i] = SendScintilla(documentSettings[i][0]);
+    const long index = SendScintilla(SCI_GETLINECHARACTERINDEX);
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, doc);
+    FColumnPos = -1;
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, doc);
+    for (size_t i = 0; i < std::size(documentSettings); ++i)
+        SendScintilla(documentSettings[i][1], static_cast<unsigned long>(values[i]));
+    if (index & SC_LINECHARACTERINDEX_UTF32)
+        SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, long(SC_LINECHARACTERINDEX_UTF32));
+    FLargeFile = largeFile;
+    restrictNotifications();
+    SendScintilla(SCI_SETWRAPMODE, largeFile ? long(SC_WRAP_NONE) : long(FWordWrap ? SC_WRAP_WORD : SC_WRAP_NONE));
+}
+
 void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
 {
     const bool wasReadOnly = isReadOnly();
@@ -111,28 +138,9 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
         // Style bytes double the memory of a huge text and styling it all stalls
         // jumps to its end; a fresh document without them takes its place.
         setLexer(nullptr);
-        // Indentation settings, code page and line-break mode belong to the
-        // Scintilla document: the fresh one gets the old one's values.
-        static constexpr int documentSettings[][2] = {
-            {SCI_GETUSETABS, SCI_SETUSETABS},         {SCI_GETTABWIDTH, SCI_SETTABWIDTH},
-            {SCI_GETINDENT, SCI_SETINDENT},           {SCI_GETTABINDENTS, SCI_SETTABINDENTS},
-            {SCI_GETBACKSPACEUNINDENTS, SCI_SETBACKSPACEUNINDENTS}, {SCI_GETCODEPAGE, SCI_SETCODEPAGE},
-            {SCI_GETEOLMODE, SCI_SETEOLMODE},
-        };
-        long values[std::size(documentSettings)];
-        for (size_t i = 0; i < std::size(documentSettings); ++i)
-            values[i] = SendScintilla(documentSettings[i][0]);
         const long options = largeFile ? (SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE)
                                        : SC_DOCUMENTOPTION_DEFAULT;
-        const long doc = SendScintilla(SCI_CREATEDOCUMENT, 0L, options);
-        SendScintilla(SCI_SETDOCPOINTER, 0UL, doc);
-        FColumnPos = -1;
-        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, doc);
-        for (size_t i = 0; i < std::size(documentSettings); ++i)
-            SendScintilla(documentSettings[i][1], static_cast<unsigned long>(values[i]));
-        FLargeFile = largeFile;
-        restrictNotifications();
-        SendScintilla(SCI_SETWRAPMODE, largeFile ? long(SC_WRAP_NONE) : long(FWordWrap ? SC_WRAP_WORD : SC_WRAP_NONE));
+        showDocument(SendScintilla(SCI_CREATEDOCUMENT, 0L, options), largeFile);
     }
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
@@ -147,6 +155,38 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
+    setReadOnly(wasReadOnly);
+}
+
+ILoader *TEditorControl::CreateLoader(qsizetype textSize)
+{
+    // The loader takes the character index from the document shown: built here on
+    // the small preview, it grows with the text on the loading thread instead of
+    // being counted over the whole text on this one after the swap.
+    ensureCharacterIndex();
+    // The same room for typing as LoadUtf8 gives.
+    const qsizetype room = textSize + qMax<qsizetype>(1 << 16, textSize / 32);
+    const long options = SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE;
+    return reinterpret_cast<ILoader *>(SendScintilla(SCI_CREATELOADER, static_cast<unsigned long>(room), options));
+}
+
+void TEditorControl::ShowLoaded(ILoader *loader)
+{
+    // The preview's place carries over: it shows the start of the same text.
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = SendScintilla(SCI_GETXOFFSET);
+    const bool wasReadOnly = isReadOnly();
+    setLexer(nullptr);
+    showDocument(reinterpret_cast<long>(loader->ConvertToDocument()), true);
+    // A loader collects no undo steps; typing from now on does.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_SETSEL, anchor, caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, firstLine);
+    SendScintilla(SCI_SETXOFFSET, xOffset);
     setReadOnly(wasReadOnly);
 }
 

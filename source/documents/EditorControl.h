@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class ILoader;
+
 // The document's text editor control: QScintilla in UTF-8 mode with the few typed
 // operations the program needs, so raw Scintilla messages stay in this class.
 // Modification notifications after a change are switched off (QScintilla converts
@@ -29,6 +31,13 @@ public:
     void LoadUtf8(const QByteArray &text, bool largeFile);
     // The text as the control holds it, without a copy; valid until the next edit.
     QByteArrayView Utf8View() const;
+    // A large-file document with room for textSize bytes, to be filled on another
+    // thread through the loader interface; nothing changes in the view meanwhile.
+    ILoader *CreateLoader(qsizetype textSize);
+    // Shows the filled document in place of the current one (large-file mode): the
+    // settings of the document carry over, and so do caret, selection and scroll.
+    // Takes the loader's reference; unmodified, with an empty undo history.
+    void ShowLoaded(ILoader *loader);
     qsizetype TextLength() const;
     int LineCount() const;
     bool IsLargeFile() const { return FLargeFile; }
@@ -228,6 +237,8 @@ private:
     // Fills (on) or clears an indicator over [start, end), clipped to the text.
     void setIndicatorRange(int indicator, qsizetype start, qsizetype end, bool on);
     void restrictNotifications();
+    // Shows a new Scintilla document (taking its reference) with the old one's settings.
+    void showDocument(long doc, bool largeFile);
     void ensureCharacterIndex() const;
     bool autoCorrectWordEnd(QKeyEvent *event);
 

@@ -173,9 +173,9 @@ void readEightBit(TLoadedText &r, const QByteArray &bytes, int codepage, const q
     noteBreaks(r, cr, lf);
 }
 
-// The end of the last complete UTF-8 sequence in buf[begin, end): a sequence cut
-// by the end of a piece is checked together with the next piece.
-qsizetype completeSequencesEnd(const char *buf, qsizetype begin, qsizetype end)
+} // namespace
+
+qsizetype CompleteUtf8End(const char *buf, qsizetype begin, qsizetype end)
 {
     for (qsizetype i = end - 1; i >= begin && i >= end - 3; --i) {
         const uchar c = uchar(buf[i]);
@@ -189,6 +189,13 @@ qsizetype completeSequencesEnd(const char *buf, qsizetype begin, qsizetype end)
     return end;
 }
 
+QByteArray Utf16ToUtf8(const uchar *units, qsizetype count, bool bigEndian, bool &hasCr, bool &hasLf)
+{
+    return bigEndian ? utf16ToUtf8<true>(units, count, hasCr, hasLf) : utf16ToUtf8<false>(units, count, hasCr, hasLf);
+}
+
+namespace {
+
 // A code page the platform cannot convert reads as the system's (or Latin-1).
 int usableCodepage(int requested)
 {
@@ -198,9 +205,9 @@ int usableCodepage(int requested)
     return IsCodepageSupported(sys) ? sys : 28591;
 }
 
-// The code page a request reads with, given the file's first bytes: a mark wins
-// over any request but a chosen one.
-int readingCodepage(int requested, QByteArrayView head)
+} // namespace
+
+int ReadingCodepage(int requested, QByteArrayView head)
 {
     const bool chosen = requested & cpChosenFlag;
     requested &= ~cpChosenFlag;
@@ -213,11 +220,13 @@ int readingCodepage(int requested, QByteArrayView head)
     return usableCodepage(requested);
 }
 
+namespace {
+
 // requested: as asked for, or (with the chosen flag) as already decided from the
 // first bytes, which may have been cut off since.
 TLoadedText decode(QByteArray &&bytes, int requested, bool utf8MarkRemoved, const TReadFacts *facts = nullptr)
 {
-    requested = readingCodepage(requested, bytes);
+    requested = ReadingCodepage(requested, bytes);
     TLoadedText r;
     r.ok = true;
     if (requested == cpUtf16LE || requested == cpUtf16BE) {
@@ -285,7 +294,7 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
             return r;
         }
         const QByteArrayView headView(head, got);
-        const int cp = readingCodepage(requestedCodepage, headView);
+        const int cp = ReadingCodepage(requestedCodepage, headView);
         resolved = ChosenCodepage(cp);
         markRemoved = got == 3 && HasUtf8Mark(QByteArrayView(head, 3)) && (cp == cpUtf8 || cp == cpAutoselect);
         const qint64 keep = markRemoved ? 0 : got;
@@ -311,7 +320,7 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage)
                 notePiece(bytes.constData(), done, done + n);
             done += n;
             if (scanWhileReading && facts.scan.valid) {
-                const qsizetype cut = completeSequencesEnd(bytes.constData(), scanned, done);
+                const qsizetype cut = CompleteUtf8End(bytes.constData(), scanned, done);
                 const TUtf8Scan piece = ScanUtf8(QByteArrayView(bytes.constData() + scanned, cut - scanned));
                 facts.scan.valid = piece.valid;
                 facts.scan.multiByte |= piece.multiByte;
@@ -371,7 +380,7 @@ int DetectFileCodepage(const QString &path, QString *error)
                 return cpUtf8;
         }
         const bool last = n == 0 || file.atEnd();
-        const qsizetype cut = last ? have : completeSequencesEnd(buf, 0, have);
+        const qsizetype cut = last ? have : CompleteUtf8End(buf, 0, have);
         const TUtf8Scan scan = ScanUtf8(QByteArrayView(buf, cut));
         if (!scan.valid) {
             // Not UTF-8: the Cyrillic counts over the whole file decide.
@@ -556,7 +565,7 @@ namespace {
 // Where a head of a file cut at its end stops being whole characters.
 qsizetype completeCharactersEnd(const QByteArray &bytes, int requested)
 {
-    int cp = readingCodepage(requested, bytes);
+    int cp = ReadingCodepage(requested, bytes);
     if (cp == cpAutoselect)
         if (const int mark = ReadUtf16Mark(bytes))
             cp = mark;
@@ -572,7 +581,7 @@ qsizetype completeCharactersEnd(const QByteArray &bytes, int requested)
         return end;
     }
     if (cp == cpUtf8 || cp == cpAutoselect)
-        return completeSequencesEnd(bytes.constData(), 0, end);
+        return CompleteUtf8End(bytes.constData(), 0, end);
     if (IsSingleByteCodepage(cp))
         return end;
     // Other multi-byte pages: a line break is always between characters.

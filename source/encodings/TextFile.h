@@ -63,6 +63,16 @@ TLoadedText LoadTextFile(const QString &path, int requestedCodepage);
 // The same for bytes already in memory (a file's whole contents).
 TLoadedText DecodeTextFile(QByteArray bytes, int requestedCodepage);
 
+// Pieces of the load pipeline shared with the block-wise reader (BlockTextReader).
+// The code page a request reads with, given the file's first bytes: a mark wins
+// over any request but a chosen one; a page the platform cannot convert reads as
+// the system's.
+int ReadingCodepage(int requestedCodepage, QByteArrayView head);
+// The end of the last complete UTF-8 sequence in buf[begin, end).
+qsizetype CompleteUtf8End(const char *buf, qsizetype begin, qsizetype end);
+// UTF-16 units to UTF-8 (NUL units included; a lone surrogate keeps its 3-byte form).
+QByteArray Utf16ToUtf8(const uchar *units, qsizetype count, bool bigEndian, bool &hasCr, bool &hasLf);
+
 // The code page "Autoselect" would choose for a file, read in small pieces with
 // nothing kept (for callers that want only the decision). 0 when it cannot be read.
 int DetectFileCodepage(const QString &path, QString *error = nullptr);

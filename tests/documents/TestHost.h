@@ -76,6 +76,11 @@ public:
     void ShowNotification(const QString &text) override { Notifications << text; }
     void ShowFolderInExplorer(const QString &folder) override { ExplorerFolders << folder; }
     void SetStatusText(int panel, const QString &text) override { Status[panel] = text; }
+    void ShowLoadProgress(int percent, const std::function<void()> &onCancel) override
+    {
+        LoadPercent = percent;
+        LoadCancel = onCancel;
+    }
     void SetApplicationTitle(const QString &title) override { Title = title; }
     void RestoreMinimizedDocument() override {}
     void SetBrowseToolbarVisible(bool visible) override { BrowseToolbar = visible; }
@@ -150,6 +155,9 @@ public:
     QStringList Notifications;
     QStringList ExplorerFolders;
     QString Status[5];
+    // The background load's progress bar (-1: hidden) and its Cancel button.
+    int LoadPercent = -1;
+    std::function<void()> LoadCancel;
     QString Title;
     bool BrowseToolbar = false;
     TUntitledNumbers Numbers;

@@ -1262,6 +1262,12 @@ void Document::ChangeInsertion(const char *s, Sci::Position length) {
 
 int SCI_METHOD Document::AddData(const char *data, Sci_Position length) {
 	try {
+		// Korvex: filling the room touches every page of it, which takes long for a
+		// huge text: it is done here, on the loading thread, not where the loader was made.
+		if (loaderReserve > 0) {
+			Allocate(loaderReserve);
+			loaderReserve = 0;
+		}
 		const Sci::Position position = Length();
 		InsertString(position, data, length);
 	} catch (std::bad_alloc &) {

@@ -238,6 +238,8 @@ private:
 	int enteredReadOnlyCount;
 
 	bool insertionSet;
+	// Korvex: the room a loader asked for, taken by its first AddData on the loading thread.
+	Sci::Position loaderReserve = 0;
 	std::string insertion;
 
 	std::vector<WatcherWithUserData> watchers;
@@ -424,6 +426,7 @@ public:
 	Sci::Position NextWordEnd(Sci::Position pos, int delta) const;
 	Sci_Position SCI_METHOD Length() const override { return cb.Length(); }
 	void Allocate(Sci::Position newSize) { cb.Allocate(newSize); }
+	void ReserveOnLoad(Sci::Position newSize) { loaderReserve = newSize; }	// Korvex
 
 	CharacterExtracted ExtractCharacter(Sci::Position position) const noexcept;
 

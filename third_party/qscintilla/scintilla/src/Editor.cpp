@@ -7639,9 +7639,13 @@ sptr_t Editor::WndProc(unsigned int iMessage, uptr_t wParam, sptr_t lParam) {
 	case SCI_CREATELOADER: {
 			Document *doc = new Document(static_cast<int>(lParam));
 			doc->AddRef();
-			doc->Allocate(static_cast<Sci::Position>(wParam));
+			doc->ReserveOnLoad(static_cast<Sci::Position>(wParam));	// Korvex: see Document::AddData
 			doc->SetUndoCollection(false);
-			pcs = ContractionStateCreate(pdoc->IsLarge());
+			// Korvex: the loader is filled on another thread while this view goes on
+			// showing its own document, so the view's contraction state stays (a fresh
+			// one showed that document as one line); the loader keeps the view's line
+			// character index up to date as its text arrives.
+			doc->AllocateLineCharacterIndex(pdoc->LineCharacterIndex());
 			return reinterpret_cast<sptr_t>(static_cast<ILoader *>(doc));
 		}
 

@@ -1,0 +1,101 @@
+#include "documents/BackgroundLoad.h"
+
+#include "documents/EditorControl.h"
+#include "encodings/BlockTextReader.h"
+#include "platform/Tr.h"
+
+#include <ILoader.h>
+
+#include <QMetaObject>
+
+TBackgroundLoad::TBackgroundLoad(TEditorControl *control, const QString &path, int requestedCodepage, QObject *parent)
+    : QObject(parent), FControl(control), FPath(path), FRequested(requestedCodepage)
+{
+}
+
+TBackgroundLoad::~TBackgroundLoad()
+{
+    stopWorker();
+    if (FLoader)
+        FLoader->Release();
+}
+
+void TBackgroundLoad::stopWorker()
+{
+    {
+        const std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FLoaderReady.notify_all();
+    if (FWorker.joinable())
+        FWorker.join();
+}
+
+void TBackgroundLoad::Start()
+{
+    Q_ASSERT(!FWorker.joinable());
+    FWorker = std::thread([this] { run(); });
+}
+
+void TBackgroundLoad::run()
+{
+    Korvex::TBlockTextReader reader(FPath, FRequested);
+    Korvex::TBlockTextReader::TSink sink;
+    sink.Begin = [this](qsizetype textSize) {
+        QMetaObject::invokeMethod(this, [this, textSize] { createLoader(textSize); }, Qt::QueuedConnection);
+        std::unique_lock lock(FMutex);
+        FLoaderReady.wait(lock, [this] { return FLoaderAnswered || FStop; });
+        return FLoader != nullptr && !FStop;
+    };
+    sink.Text = [this](QByteArrayView text) {
+        // Only this thread touches the document until it is handed back.
+        return FLoader->AddData(text.data(), text.size()) == 0 && !FStop;
+    };
+    sink.Progress = [this](qint64 done, qint64 total) {
+        const int percent = total > 0 ? int(done * 100 / total) : 100;
+        if (percent == FPosted.exchange(percent))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, percent] {
+                FPercent = percent;
+                if (OnProgress)
+                    OnProgress(percent);
+            },
+            Qt::QueuedConnection);
+    };
+    Korvex::TLoadedText facts = reader.Read(sink, FStop);
+    if (reader.Stopped() && FStop)
+        return; // the owner is going away and waits for this thread
+    if (!facts.ok && facts.error.isEmpty())
+        facts.error = Korvex::Tr("Not enough memory to load the file");
+    QMetaObject::invokeMethod(this, [this, facts] { finish(facts); }, Qt::QueuedConnection);
+}
+
+void TBackgroundLoad::createLoader(qsizetype textSize)
+{
+    ILoader *loader = FControl && !FStop ? FControl->CreateLoader(textSize) : nullptr;
+    {
+        const std::lock_guard lock(FMutex);
+        FLoader = loader;
+        FLoaderAnswered = true;
+    }
+    FLoaderReady.notify_all();
+}
+
+void TBackgroundLoad::finish(const Korvex::TLoadedText &facts)
+{
+    if (FWorker.joinable())
+        FWorker.join();
+    Korvex::TLoadedText result = facts;
+    if (result.ok && FControl && FLoader) {
+        FControl->ShowLoaded(FLoader);
+        FLoader = nullptr;
+    } else if (result.ok) {
+        result.ok = false;
+        result.error = Korvex::Tr("Not enough memory to load the file");
+    }
+    FPercent = 100;
+    if (OnFinished)
+        OnFinished(result);
+}

@@ -1,0 +1,178 @@
+#include "TestFiles.h"
+#include "TestHost.h"
+
+#include "documents/Editor.h"
+#include "documents/EditorControl.h"
+#include "documents/EditorFactory.h"
+#include "documents/EditorForm.h"
+#include "documents/PromptService.h"
+#include "encodings/Codepage.h"
+#include "platform/Folders.h"
+#include "settings/uOptions.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using KorvexTest::ReadFile;
+using KorvexTest::WriteFile;
+
+// Files over the threshold open with a read-only preview and load whole on a
+// worker thread: the text that arrives is the file's, saving gives its bytes back,
+// nothing edits or saves the preview, and closing during the load stops it.
+class tst_BackgroundLoad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TTestHost> FHost;
+    std::unique_ptr<Korvex::TOptions> FOptions;
+
+    QString path(const QString &name) const { return FDir->filePath(name); }
+    static TEditor *active() { return static_cast<TEditor *>(ActiveEditor.get()); }
+    static TEditorControl *control() { return static_cast<TEditorControl *>(ActiveEditor->GetEditControl()); }
+
+    // A 1251 text with an undefined byte (0x98), CR LF and LF breaks mixed.
+    static QByteArray cp1251File()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 4000; ++i)
+            bytes += QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2 \x98 line ") + QByteArray::number(i) + (i % 3 ? "\r\n" : "\n");
+        return bytes;
+    }
+    // UTF-16 LE with its mark, Cyrillic and a character outside the BMP.
+    static QByteArray utf16File()
+    {
+        const QString line = QStringLiteral("\u0416\u0438\u0437\u043D\u044C \U0001F600 line\r\n");
+        QByteArray bytes("\xFF\xFE", 2);
+        for (int i = 0; i < 3000; ++i)
+            for (QChar c : line)
+                bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return bytes;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // Small limits keep the files small; the path is the one a 1 GB file takes.
+        TEditor::SetBackgroundLoadLimits(16 * 1024, 1024);
+    }
+
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        FHost = std::make_unique<TTestHost>();
+        FOptions = std::make_unique<Korvex::TOptions>();
+        Korvex::Options = FOptions.get();
+        Korvex::Folders::SetDataFolder(path("data"));
+        EditorManager = std::make_shared<TEditorFactory>();
+        Korvex::TPromptService::SetAnswerer(
+            [](const QString &, QMessageBox::StandardButtons, QMessageBox::Icon) { return QMessageBox::No; });
+    }
+
+    void cleanup()
+    {
+        EditorManager->CloseAll();
+        FHost.reset();
+        ReleaseGlobalReferences();
+        Korvex::TPromptService::SetAnswerer({});
+        Korvex::Options = nullptr;
+        FOptions.reset();
+        FDir.reset();
+    }
+
+    void loadsInBackgroundAndSavesSameBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("codepage");
+        QTest::newRow("1251, invalid byte, mixed breaks") << cp1251File() << 1251;
+        QTest::newRow("UTF-16 LE with mark") << utf16File() << int(Korvex::cpUtf16LE);
+    }
+    void loadsInBackgroundAndSavesSameBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, codepage);
+        const QString file = path("big.txt");
+        WriteFile(file, bytes);
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        TEditor *doc = active();
+        QVERIFY(doc->IsLoading());
+        QCOMPARE(FHost->LoadPercent >= 0, true);
+        QVERIFY(FHost->LoadCancel);
+        // The preview is the file's start, shown at once.
+        QVERIFY(control()->TextLength() > 0);
+        QVERIFY(control()->TextLength() < 4 * 1024);
+
+        // Nothing edits or saves the preview: typing, a text command, Save.
+        const QByteArray preview = control()->Utf8View().toByteArray();
+        QVERIFY(!doc->CanEdit());
+        QVERIFY(!doc->CanSave());
+        QTest::keyClicks(control(), "typed");
+        doc->UpperCase();
+        QCOMPARE(control()->Utf8View().toByteArray(), preview);
+        QVERIFY(!doc->SaveToFile(file, 65535));
+        QVERIFY(FHost->Notifications.last().contains(file));
+        QCOMPARE(ReadFile(file), bytes);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!doc->IsLoading(), 20000);
+        QCOMPARE(FHost->LoadPercent, -1);
+        QVERIFY(control()->IsLargeFile());
+        QCOMPARE(doc->GetCodepage(), codepage);
+        QVERIFY(control()->Utf8View().startsWith(preview));
+        QVERIFY(!doc->IsModified());
+        QVERIFY(doc->CanEdit());
+
+        // Saved untouched, and after an edit that is undone: the same bytes.
+        QVERIFY(doc->SaveToFile(path("copy.txt"), 65535));
+        QCOMPARE(ReadFile(path("copy.txt")), bytes);
+        control()->SetCaretPosition(control()->TextLength());
+        QTest::keyClicks(control(), "x");
+        QVERIFY(doc->IsModified());
+        doc->Undo();
+        QVERIFY(doc->Save());
+        QCOMPARE(ReadFile(file), bytes);
+        // Character positions work on the loaded text (its index came with it).
+        const qsizetype end = control()->TextLength();
+        QCOMPARE(control()->PositionFromCharOffset(control()->CharOffsetFromPosition(end)), end);
+    }
+
+    void closeOrCancelDuringLoadStops_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("tab closed") << false;
+        QTest::newRow("Cancel in the status bar") << true;
+    }
+    void closeOrCancelDuringLoadStops()
+    {
+        QFETCH(bool, cancel);
+        // Big enough that the worker is still busy when the window goes.
+        const QString file = path("large.txt");
+        WriteFile(file, QByteArray("0123456789abcdef\n").repeated(2 * 1024 * 1024));
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        QVERIFY(active()->IsLoading());
+        if (cancel)
+            FHost->LoadCancel();
+        else
+            active()->Close();
+        QTRY_COMPARE(EditorManager->GetCount(), 0);
+        QCOMPARE(FHost->LoadPercent, -1);
+        QVERIFY(FHost->Tabs.isEmpty());
+        // The file is untouched and opens again.
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        QTRY_VERIFY_WITH_TIMEOUT(!active()->IsLoading(), 30000);
+        QCOMPARE(control()->TextLength(), QFileInfo(file).size());
+    }
+
+    void smallFileKeepsDirectPath()
+    {
+        const QString file = path("small.txt");
+        WriteFile(file, QByteArray("small\r\n"));
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        QVERIFY(!active()->IsLoading());
+        QVERIFY(!control()->IsLargeFile());
+        QCOMPARE(FHost->LoadPercent, -1);
+    }
+};
+
+QTEST_MAIN(tst_BackgroundLoad)
+#include "tst_BackgroundLoad.moc"
