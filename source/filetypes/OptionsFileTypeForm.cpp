@@ -127,7 +127,10 @@ QWidget *TfrmOptionsFileType::buildMain()
     cbComment->setInsertPolicy(QComboBox::NoInsert);
     cbComment->addItems(kCommentMarkers);
 
+    for (QComboBox *box : {cbH, cbTabWidth, cbComment})
+        box->setMinimumContentsLength(14);
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(buddyLabel(Tr("&Highlight:"), cbH, tab), cbH);
     form->addRow(buddyLabel(Tr("Tab &Width:"), cbTabWidth, tab), cbTabWidth);
     form->addRow(buddyLabel(Tr("&Comment Char:"), cbComment, tab), cbComment);
@@ -186,7 +189,7 @@ QWidget *TfrmOptionsFileType::buildRun()
                browseFile(cbRunCMD, "dlgOpenProgram", Tr("All Files (*);;Programs (*.exe *.com *.sh *.py *.pl)"), QString());
            })});
     addRow(1, Tr("&Parameters:"), cbRunParam, {menuButton("bnRunParam", FServices.popParams, cbRunParam)});
-    addRow(2, Tr("Work &Directory:"), cbRunDir,
+    addRow(2, Tr("&Work Directory:"), cbRunDir,
            {browseButton("bnRunDir",
                          [this] {
                              QString folder = cbRunDir->currentText();
@@ -209,7 +212,7 @@ QWidget *TfrmOptionsFileType::buildRun()
     lblOutputResult->setObjectName(QStringLiteral("lblOutputResult"));
     lblOutputResult->setWordWrap(true);
     lblOutputResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(buddyLabel(Tr("&Test with a line of output:"), edOutputSample, tab), 8, 0, 1, 3);
+    grid->addWidget(buddyLabel(Tr("Try on a &line of output:"), edOutputSample, tab), 8, 0, 1, 3);
     grid->addWidget(edOutputSample, 9, 0, 1, 3);
     grid->addWidget(lblOutputResult, 10, 0, 1, 3);
     connect(edOutputSample, &QLineEdit::textChanged, this, &TfrmOptionsFileType::testOutputPattern);
@@ -352,6 +355,7 @@ void TfrmOptionsFileType::showFields(const TFileTypeItem &item)
     cbRunOutput->setEditText(item.Output);
     cbAC->setEditText(item.Autocomplete);
     cbHelp->setEditText(item.Help);
+    testOutputPattern();
 }
 
 QString TfrmOptionsFileType::storeTypeFields()

@@ -216,17 +216,23 @@ void TfrmOptionsThemes::changeFont(bool toolFont)
     updateSamples();
 }
 
+QGroupBox *TfrmOptionsThemes::fontGroup(QWidget *tab, bool toolFont, QLabel **sample)
+{
+    auto *gbFont = new QGroupBox(Tr("&Font"), tab);
+    *sample = samplePanel(gbFont, toolFont ? "pnToolFont" : "pnFont");
+    auto *bnFont = new QPushButton(Tr("Change Font..."), gbFont);
+    bnFont->setObjectName(toolFont ? QStringLiteral("bnToolFont") : QStringLiteral("bnFont"));
+    connect(bnFont, &QPushButton::clicked, this, [this, toolFont] { changeFont(toolFont); });
+    auto *fontRow = new QHBoxLayout(gbFont);
+    fontRow->addWidget(*sample, 1);
+    fontRow->addWidget(bnFont);
+    return gbFont;
+}
+
 QWidget *TfrmOptionsThemes::buildMainTab()
 {
     auto *tab = new QWidget;
-    auto *gbFont = new QGroupBox(Tr("&Font"), tab);
-    pnFont = samplePanel(gbFont, "pnFont");
-    auto *bnFont = new QPushButton(Tr("Change Font..."), gbFont);
-    bnFont->setObjectName(QStringLiteral("bnFont"));
-    connect(bnFont, &QPushButton::clicked, this, [this] { changeFont(false); });
-    auto *fontRow = new QHBoxLayout(gbFont);
-    fontRow->addWidget(pnFont, 1);
-    fontRow->addWidget(bnFont);
+    QGroupBox *gbFont = fontGroup(tab, false, &pnFont);
 
     auto *gbColor = new QGroupBox(Tr("&Color:"), tab);
     cbFontColor = colorButton(gbColor, "cbFontColor");
@@ -251,18 +257,23 @@ QWidget *TfrmOptionsThemes::buildMainTab()
     cbInsert->setObjectName(QStringLiteral("cbInsertCaret"));
     auto *cbOverwrite = new QComboBox(gbCarets);
     cbOverwrite->setObjectName(QStringLiteral("cbOverwriteCaret"));
-    auto *caretForm = formIn(gbCarets);
-    addRow(caretForm, Tr("&Insert:"), cbInsert);
-    addRow(caretForm, Tr("O&verwrite:"), cbOverwrite);
+    auto *caretRow = new QHBoxLayout(gbCarets);
+    for (const auto &[caption, box] : {std::pair{Tr("&Insert:"), cbInsert}, std::pair{Tr("O&verwrite:"), cbOverwrite}}) {
+        auto *label = new QLabel(caption, gbCarets);
+        label->setBuddy(box);
+        caretRow->addWidget(label);
+        caretRow->addWidget(box);
+    }
+    caretRow->addStretch(1);
     bindCaret(cbInsert, &TH.InsertCaret);
     bindCaret(cbOverwrite, &TH.OverwriteCaret);
 
     auto *grid = new QGridLayout(tab);
-    grid->addWidget(gbFont, 0, 0, 1, 3);
+    grid->addWidget(gbFont, 0, 0, 1, 2);
     grid->addWidget(gbColor, 1, 0);
     grid->addWidget(gbSelected, 1, 1);
-    grid->addWidget(gbCarets, 1, 2);
-    grid->setRowStretch(2, 1);
+    grid->addWidget(gbCarets, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
     return tab;
 }
 
@@ -463,14 +474,7 @@ QWidget *TfrmOptionsThemes::buildOthersTab()
 QWidget *TfrmOptionsThemes::buildToolTab()
 {
     auto *tab = new QWidget;
-    auto *gbFont = new QGroupBox(Tr("&Font"), tab);
-    pnToolFont = samplePanel(gbFont, "pnToolFont");
-    auto *bnFont = new QPushButton(Tr("Change Font..."), gbFont);
-    bnFont->setObjectName(QStringLiteral("bnToolFont"));
-    connect(bnFont, &QPushButton::clicked, this, [this] { changeFont(true); });
-    auto *fontRow = new QHBoxLayout(gbFont);
-    fontRow->addWidget(pnToolFont, 1);
-    fontRow->addWidget(bnFont);
+    QGroupBox *gbFont = fontGroup(tab, true, &pnToolFont);
     FBindings.push_back({[this] { FToolFont = TH.ToolFont; }, [this] { TH.ToolFont = FToolFont; }});
 
     auto *gbColor = new QGroupBox(Tr("&Color:"), tab);

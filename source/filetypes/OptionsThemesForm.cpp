@@ -40,7 +40,10 @@ QString sampleText(TLexerKind kind)
 {
     switch (kind) {
     case TLexerKind::None:
-        return {};
+        // Plain text still shows the font, colours, selection and right edge.
+        return QStringLiteral("The quick brown fox jumps over the lazy dog.\n"
+                              "Съешь же ещё этих мягких французских булок, да выпей чаю.\n"
+                              "0123456789 (){}[] <> \"'` ~!@#$%^&*\n");
     case TLexerKind::Pascal:
         return QStringLiteral("{ Sample }\nprocedure TForm1.Button1Click(Sender: TObject);\nvar\n  Number: Integer;\n"
                               "begin\n  Number := 123 + $1F;\n  Caption := 'The number is ' + IntToStr(Number);\nend;\n");

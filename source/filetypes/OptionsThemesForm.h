@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QFont;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -91,6 +92,8 @@ private:
     };
 
     // Tabs of the page (OptionsThemesControls.cpp).
+    // The font sample and its "Change Font..." button.
+    QGroupBox *fontGroup(QWidget *tab, bool toolFont, QLabel **sample);
     QWidget *buildMainTab();
     QWidget *buildHighlightTab();
     QWidget *buildGutterTab();
