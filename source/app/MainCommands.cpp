@@ -715,11 +715,8 @@ void TfrmMain::editCodeTemplates()
     // A type without a library gets one named after it, kept once the editor is confirmed.
     QString library = type->Autocomplete;
     const bool newLibrary = library.isEmpty();
-    if (newLibrary) {
-        library = type->Name.toLower();
-        library.replace(QRegularExpression(QStringLiteral("[^\\w.+-]+")), QStringLiteral("_"));
-        library += QStringLiteral(".dci");
-    }
+    if (newLibrary)
+        library = type->DefaultLibraryName();
     TdlgEditAutocomplete dialog(library, Korvex::DocumentOptions::LegacyCodepage(), this);
     const QString highlighter = type->Highlighter;
     dialog.OnPrepareEditor = [highlighter](QsciScintilla *editor) {

@@ -42,6 +42,8 @@ QList<TOptionsPageEntry> OptionsPageEntries()
     return {
         {0, "General", [](QWidget *parent) { return CreateGeneralOptionsPage(parent); }},
         {1, "Associate", [](QWidget *parent) { return NewAssociatePage(parent); }},
+        {2, "File Types", [](QWidget *parent) { return CreateFileTypeOptionsPage(parent); }},
+        {3, "Themes", [](QWidget *parent) { return CreateThemesOptionsPage(parent); }},
         {4, "Run", [](QWidget *parent) { return new TfrmOptionsRun(parent); }},
         {5, "Spell Check", [](QWidget *parent) { return NewSpellCheckPage(parent); }},
         {6, "Autocorrect", [](QWidget *parent) { return new TfrmOptionsAutocorrect(parent); }},

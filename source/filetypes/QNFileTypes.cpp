@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Korvex;
 
@@ -28,6 +29,13 @@ void TFileTypeItem::Describe(ObjectBinder &b)
     b.String(QStringLiteral("Output"), &Output);
     b.String(QStringLiteral("Comment"), &Comment);
     b.String(QStringLiteral("Help"), &Help);
+}
+
+QString TFileTypeItem::DefaultLibraryName() const
+{
+    QString library = Name.toLower();
+    library.replace(QRegularExpression(QStringLiteral("[^\\w.+-]+")), QStringLiteral("_"));
+    return library + QStringLiteral(".dci");
 }
 
 TQNFileTypes::TQNFileTypes()

@@ -30,6 +30,9 @@ struct TFileTypeItem {
     QString Comment;
     QString Help;
 
+    // The code-template library a type without one gets: its name made a file name.
+    QString DefaultLibraryName() const;
+
     // Binds the stored fields in declaration order (the order of the file).
     void Describe(Korvex::ObjectBinder &b);
     bool operator==(const TFileTypeItem &) const = default;

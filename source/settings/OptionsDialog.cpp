@@ -83,6 +83,11 @@ TdlgOptions::TdlgOptions(QWidget *parent, QList<TOptionsPageEntry> pages, std::f
     for (const TOptionsPageEntry &entry : FEntries)
         new QTreeWidgetItem(TV, QStringList{Tr(entry.Caption)});
     TV->setMaximumWidth(190);
+    // A wide page must not squeeze the page names out of sight.
+    int widest = 0;
+    for (int i = 0; i < TV->topLevelItemCount(); ++i)
+        widest = std::max(widest, TV->fontMetrics().horizontalAdvance(TV->topLevelItem(i)->text(0)));
+    TV->setMinimumWidth(std::min(190, widest + 2 * TV->frameWidth() + 16));
 
     auto *PN = new QFrame(this);
     PN->setObjectName("PN");

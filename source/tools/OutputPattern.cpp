@@ -111,3 +111,26 @@ TOutputLocation TOutputPattern::Parse(const QString &line) const
     pcre2_match_data_free(match);
     return result;
 }
+
+QString DescribeOutputMatch(const QString &pattern, const QString &sampleLine)
+{
+    using Korvex::Tr;
+    if (pattern.isEmpty())
+        return Tr("No output expression: the tool's output is listed without locations.");
+    const TOutputPattern compiled(pattern);
+    if (!compiled.IsValid())
+        return Tr("The expression is not valid: %1").arg(compiled.ErrorText());
+    if (sampleLine.isEmpty())
+        return Tr("Type a line of the tool's output to see what the expression takes from it.");
+    const TOutputLocation found = compiled.Parse(sampleLine);
+    if (!found.Matched)
+        return Tr("The expression does not match this line.");
+    const QString none = Tr("(none)");
+    QString text = Tr("File: %1; line: %2; column: %3")
+                       .arg(found.File.isEmpty() ? none : QStringLiteral("\"%1\"").arg(found.File),
+                            found.Line > 0 ? QString::number(found.Line) : none,
+                            found.Column > 0 ? QString::number(found.Column) : none);
+    if (found.File.isEmpty() && !pattern.contains(QLatin1String("<@fullname>")))
+        text += QLatin1Char(' ') + Tr("Without <@fullname> the location is taken in the document that ran the tool.");
+    return text;
+}

@@ -45,3 +45,7 @@ private:
     QString FError;
     std::unique_ptr<TCode> FCode;
 };
+
+// What a pattern picks out of a sample line of tool output, told for a person
+// trying the pattern out: the file, line and column, or why nothing matched.
+QString DescribeOutputMatch(const QString &pattern, const QString &sampleLine);

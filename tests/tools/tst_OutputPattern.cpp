@@ -11,6 +11,8 @@ private slots:
     void parse();
     void invalidPattern();
     void longLineStaysQuick();
+    void describeForTester_data();
+    void describeForTester();
 };
 
 void tst_OutputPattern::parse_data()
@@ -72,6 +74,35 @@ void tst_OutputPattern::longLineStaysQuick()
     QVERIFY(!p.Parse(line).Matched);
     // A location at the head of a long line is still found.
     QCOMPARE(p.Parse(QStringLiteral("x.c:5 ") + line).Line, 5);
+}
+
+// The File Types page's tester tells what a pattern takes from a sample line.
+void tst_OutputPattern::describeForTester_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    const QString gcc = "<@fullname>:<@linenumber>:<@columnnumber>:";
+    QTest::newRow("all parts") << gcc << "src/main.c:12:5: error: x" << "File: \"src/main.c\"; line: 12; column: 5";
+    QTest::newRow("no column") << "<@fullname>\\(<@linenumber>\\)" << "unit.pas(40) Error"
+                               << "File: \"unit.pas\"; line: 40; column: (none)";
+    QTest::newRow("no file macro") << "line <@linenumber>" << "at line 7"
+                                   << "File: (none); line: 7; column: (none) Without <@fullname> the location is "
+                                      "taken in the document that ran the tool.";
+    QTest::newRow("no match") << gcc << "make: Nothing to be done" << "The expression does not match this line.";
+    QTest::newRow("invalid") << "<@fullname>(" << "a.c:1:" << "The expression is not valid: missing closing parenthesis";
+    QTest::newRow("no sample") << gcc << ""
+                               << "Type a line of the tool's output to see what the expression takes from it.";
+    QTest::newRow("no pattern") << "" << "a.c:1:"
+                                << "No output expression: the tool's output is listed without locations.";
+}
+
+void tst_OutputPattern::describeForTester()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QCOMPARE(DescribeOutputMatch(pattern, line), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_OutputPattern)
