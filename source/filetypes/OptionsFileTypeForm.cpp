@@ -292,7 +292,9 @@ void TfrmOptionsFileType::LoadPage()
             if (entry.second != FModule->HL.Default)
                 cbH->addItem(Tr(entry.first), entry.first);
     const QString shipped = QDir(Folders::ProgramFolder()).filePath(QStringLiteral("filetypes.cfg"));
-    tmpFT.LoadFromFile(typesFile(), shipped);
+    // Before the first start's copy is written the shipped list is the one in use.
+    const QString stored = typesFile();
+    tmpFT.LoadFromFile(QFileInfo::exists(stored) ? stored : shipped, shipped);
     fillTypeList();
     WatchForChanges();
     // Trying the expression out changes no setting.
