@@ -199,11 +199,11 @@ TTimes worstKeystrokeMs(TEditorControl *se, qsizetype position)
     return worst;
 }
 
-void run(const QByteArray &spec)
+void run(const QByteArray &sizeArg)
 {
     QTemporaryDir dir;
-    const qint64 megabytes = spec.toLongLong() > 0 ? spec.toLongLong() : QByteArray(spec).chopped(1).toLongLong();
-    const char kind = spec.isEmpty() ? 0 : spec.back();
+    const qint64 megabytes = sizeArg.toLongLong() > 0 ? sizeArg.toLongLong() : QByteArray(sizeArg).chopped(1).toLongLong();
+    const char kind = sizeArg.isEmpty() ? 0 : sizeArg.back();
     const bool oneLine = kind == 'L' || kind == 'C';
     const bool cp1251 = kind == 'W';
     const QString path = dir.filePath(oneLine ? QStringLiteral("line.txt") : QStringLiteral("large.cpp"));
@@ -342,13 +342,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TTestHost host; // the documents' frame of the tests: a real document area
     InitializeEditorManager();
-    QList<QByteArray> specs;
+    QList<QByteArray> sizeArgs;
     for (int i = 1; i < argc; ++i)
-        specs << QByteArray(argv[i]);
-    if (specs.isEmpty())
-        specs = {"100", "15", "30L", "30C", "1024", "1024W"};
-    for (const QByteArray &spec : std::as_const(specs))
-        run(spec);
+        sizeArgs << QByteArray(argv[i]);
+    if (sizeArgs.isEmpty())
+        sizeArgs = {"100", "15", "30L", "30C", "1024", "1024W"};
+    for (const QByteArray &sizeArg : std::as_const(sizeArgs))
+        run(sizeArg);
     for (const QString &text : std::as_const(host.Notifications))
         std::fprintf(stderr, "notification: %s\n", qPrintable(text));
     ReleaseGlobalReferences();

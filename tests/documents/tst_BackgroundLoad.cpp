@@ -23,11 +23,9 @@ using KorvexTest::WriteFile;
 class tst_BackgroundLoad : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    std::unique_ptr<TTestHost> FHost;
-    std::unique_ptr<Korvex::TOptions> FOptions;
+    TDocumentFixture F;
 
-    QString path(const QString &name) const { return FDir->filePath(name); }
+    QString path(const QString &name) const { return F.Dir->filePath(name); }
     static TEditor *active() { return static_cast<TEditor *>(ActiveEditor.get()); }
     static TEditorControl *control() { return static_cast<TEditorControl *>(ActiveEditor->GetEditControl()); }
 
@@ -58,28 +56,8 @@ private slots:
         TEditor::SetBackgroundLoadLimits(16 * 1024, 1024);
     }
 
-    void init()
-    {
-        FDir = std::make_unique<QTemporaryDir>();
-        FHost = std::make_unique<TTestHost>();
-        FOptions = std::make_unique<Korvex::TOptions>();
-        Korvex::Options = FOptions.get();
-        Korvex::Folders::SetDataFolder(path("data"));
-        EditorManager = std::make_shared<TEditorFactory>();
-        Korvex::TPromptService::SetAnswerer(
-            [](const QString &, QMessageBox::StandardButtons, QMessageBox::Icon) { return QMessageBox::No; });
-    }
-
-    void cleanup()
-    {
-        EditorManager->CloseAll();
-        FHost.reset();
-        ReleaseGlobalReferences();
-        Korvex::TPromptService::SetAnswerer({});
-        Korvex::Options = nullptr;
-        FOptions.reset();
-        FDir.reset();
-    }
+    void init() { F.Init(); }
+    void cleanup() { F.Cleanup(); }
 
     void loadsInBackgroundAndSavesSameBytes_data()
     {
@@ -97,8 +75,8 @@ private slots:
         QVERIFY(EditorManager->OpenFileAuto(file));
         TEditor *doc = active();
         QVERIFY(doc->IsLoading());
-        QCOMPARE(FHost->LoadPercent >= 0, true);
-        QVERIFY(FHost->LoadCancel);
+        QCOMPARE(F.Host->LoadPercent >= 0, true);
+        QVERIFY(F.Host->LoadCancel);
         // The preview is the file's start, shown at once.
         QVERIFY(control()->TextLength() > 0);
         QVERIFY(control()->TextLength() < 4 * 1024);
@@ -111,11 +89,11 @@ private slots:
         doc->UpperCase();
         QCOMPARE(control()->Utf8View().toByteArray(), preview);
         QVERIFY(!doc->SaveToFile(file, 65535));
-        QVERIFY(FHost->Notifications.last().contains(file));
+        QVERIFY(F.Host->Notifications.last().contains(file));
         QCOMPARE(ReadFile(file), bytes);
 
         QTRY_VERIFY_WITH_TIMEOUT(!doc->IsLoading(), 20000);
-        QCOMPARE(FHost->LoadPercent, -1);
+        QCOMPARE(F.Host->LoadPercent, -1);
         QVERIFY(control()->IsLargeFile());
         QCOMPARE(doc->GetCodepage(), codepage);
         QVERIFY(control()->Utf8View().startsWith(preview));
@@ -151,12 +129,12 @@ private slots:
         QVERIFY(EditorManager->OpenFileAuto(file));
         QVERIFY(active()->IsLoading());
         if (cancel)
-            FHost->LoadCancel();
+            F.Host->LoadCancel();
         else
             active()->Close();
         QTRY_COMPARE(EditorManager->GetCount(), 0);
-        QCOMPARE(FHost->LoadPercent, -1);
-        QVERIFY(FHost->Tabs.isEmpty());
+        QCOMPARE(F.Host->LoadPercent, -1);
+        QVERIFY(F.Host->Tabs.isEmpty());
         // The file is untouched and opens again.
         QVERIFY(EditorManager->OpenFileAuto(file));
         QTRY_VERIFY_WITH_TIMEOUT(!active()->IsLoading(), 30000);
@@ -170,7 +148,7 @@ private slots:
         QVERIFY(EditorManager->OpenFileAuto(file));
         QVERIFY(!active()->IsLoading());
         QVERIFY(!control()->IsLargeFile());
-        QCOMPARE(FHost->LoadPercent, -1);
+        QCOMPARE(F.Host->LoadPercent, -1);
     }
 };
 
