@@ -117,6 +117,7 @@ void encodingDialog(const QTemporaryDir &dir, qint64 size)
     writeFile(path, Korvex::EncodeFromUtf8(russianLines(size, false), 20866).bytes);
     if (!EditorManager->OpenFile(path, Korvex::ChosenCodepage(1251), false))
         qFatal("open failed");
+    WaitForActiveDocumentLoaded();
     auto *host = static_cast<TTestHost *>(DocumentHost);
     QList<double> clicks;
     double opening = 0;

@@ -139,6 +139,7 @@ TEditorControl *openDocument(const QString &path)
 {
     if (!EditorManager->OpenFile(path, 65001, false))
         qFatal("open failed");
+    WaitForActiveDocumentLoaded();
     return static_cast<TEditorControl *>(ActiveEditor->GetEditControl());
 }
 

@@ -186,6 +186,7 @@ int main(int argc, char **argv)
         EditorManager = std::make_shared<TEditorFactory>();
         if (!EditorManager->OpenFile(file, ChosenCodepage(65001), false))
             return 1;
+        WaitForActiveDocumentLoaded();
         auto *editor = static_cast<TEditor *>(ActiveEditor.get());
         auto *se = static_cast<TEditorControl *>(editor->GetEditControl());
 

@@ -6,11 +6,13 @@
 #include "encodings/EncodingCandidates.h"
 #include "marks/MarkItem.h"
 
+#include "documents/Editor.h"
 #include "documents/EditorFactory.h"
 #include "documents/PromptService.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -220,3 +222,14 @@ struct TDocumentFixture {
         Dir.reset();
     }
 };
+
+// Large files load on a worker behind a preview; what measures or edits the
+// whole text waits until the active document holds it.
+inline void WaitForActiveDocumentLoaded()
+{
+    while (auto *editor = dynamic_cast<TEditor *>(ActiveEditor.get())) {
+        if (!editor->IsLoading())
+            break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
