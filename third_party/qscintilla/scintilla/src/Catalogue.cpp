@@ -176,7 +176,7 @@ int Scintilla_LinkLexers() {
 	LINK_LEXER(lmSmalltalk);
 	LINK_LEXER(lmSML);
 	LINK_LEXER(lmSorc);
-	LINK_LEXER(lmSpecman);
+	// Korvex: the Specman e lexer is not shipped.
 	LINK_LEXER(lmSpice);
 	LINK_LEXER(lmSQL);
 	LINK_LEXER(lmSrec);

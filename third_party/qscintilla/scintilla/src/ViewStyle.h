@@ -50,7 +50,7 @@ public:
 	FontRealised &operator=(const FontRealised &) = delete;
 	FontRealised &operator=(FontRealised &&) = delete;
 	virtual ~FontRealised();
-	void Realise(Surface &surface, int zoomLevel, int technology, const FontSpecification &fs);
+	void Realise(Surface &surface, int zoomLevel, int technology, const FontDescription &fs);
 };
 
 enum IndentView {ivNone, ivReal, ivLookForward, ivLookBoth};
@@ -59,7 +59,7 @@ enum WhiteSpaceVisibility {wsInvisible=0, wsVisibleAlways=1, wsVisibleAfterInden
 
 enum TabDrawMode {tdLongArrow=0, tdStrikeOut=1};
 
-typedef std::map<FontSpecification, std::unique_ptr<FontRealised>> FontMap;
+typedef std::map<FontDescription, std::unique_ptr<FontRealised>> FontMap;
 
 enum WrapMode { eWrapNone, eWrapWord, eWrapChar, eWrapWhitespace };
 
@@ -214,8 +214,8 @@ public:
 
 private:
 	void AllocStyles(size_t sizeNew);
-	void CreateAndAddFont(const FontSpecification &fs);
-	FontRealised *Find(const FontSpecification &fs);
+	void CreateAndAddFont(const FontDescription &fs);
+	FontRealised *Find(const FontDescription &fs);
 	void FindMaxAscentDescent();
 };
 
