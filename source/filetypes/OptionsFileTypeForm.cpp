@@ -79,7 +79,7 @@ TfrmOptionsFileType::TfrmOptionsFileType(QWidget *parent, TFileTypeModule *modul
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
     PC->addTab(buildMain(), Tr("&Main"));
-    PC->addTab(buildAutocomplete(), Tr("&Autocomplete"));
+    PC->addTab(buildAutocomplete(), Tr("Autocomp&lete"));
     PC->addTab(buildRun(), Tr("&Run"));
     PC->addTab(buildHelp(), Tr("&Help"));
 
@@ -102,7 +102,7 @@ QWidget *TfrmOptionsFileType::buildMain()
     auto *tab = new QWidget;
     cbFilter = historyCombo(tab, "cbFilter");
     auto *gbOptions = new QGroupBox(Tr("&Options:"), tab);
-    chkAutoIndent = new QCheckBox(Tr("&Auto Indent"), gbOptions);
+    chkAutoIndent = new QCheckBox(Tr("Auto &Indent"), gbOptions);
     chkAutoIndent->setObjectName(QStringLiteral("chkAutoIndent"));
     chkUseTab = new QCheckBox(Tr("&Uset Tab"), gbOptions);
     chkUseTab->setObjectName(QStringLiteral("chkUseTab"));
@@ -131,7 +131,7 @@ QWidget *TfrmOptionsFileType::buildMain()
         box->setMinimumContentsLength(14);
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->addRow(buddyLabel(Tr("&Highlight:"), cbH, tab), cbH);
+    form->addRow(buddyLabel(Tr("Hi&ghlight:"), cbH, tab), cbH);
     form->addRow(buddyLabel(Tr("Tab &Width:"), cbTabWidth, tab), cbTabWidth);
     form->addRow(buddyLabel(Tr("&Comment Char:"), cbComment, tab), cbComment);
     auto *row = new QHBoxLayout;
@@ -164,7 +164,7 @@ QWidget *TfrmOptionsFileType::buildAutocomplete()
     row->addWidget(cbAC, 1);
     row->addWidget(browse);
     auto *column = new QVBoxLayout(tab);
-    column->addWidget(buddyLabel(Tr("&Autocomplete:"), cbAC, tab));
+    column->addWidget(buddyLabel(Tr("A&utocomplete:"), cbAC, tab));
     column->addLayout(row);
     column->addWidget(bnEdit, 0, Qt::AlignLeft);
     column->addStretch(1);
@@ -212,7 +212,7 @@ QWidget *TfrmOptionsFileType::buildRun()
     lblOutputResult->setObjectName(QStringLiteral("lblOutputResult"));
     lblOutputResult->setWordWrap(true);
     lblOutputResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(buddyLabel(Tr("Try on a &line of output:"), edOutputSample, tab), 8, 0, 1, 3);
+    grid->addWidget(buddyLabel(Tr("Tr&y on a line of output:"), edOutputSample, tab), 8, 0, 1, 3);
     grid->addWidget(edOutputSample, 9, 0, 1, 3);
     grid->addWidget(lblOutputResult, 10, 0, 1, 3);
     connect(edOutputSample, &QLineEdit::textChanged, this, &TfrmOptionsFileType::testOutputPattern);

@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace Korvex;
 
 namespace {
@@ -100,7 +102,8 @@ void TfrmOptionsThemes::changed(const std::function<void()> &take, bool atOnce)
     updateSamples();
 }
 
-void TfrmOptionsThemes::bindColor(TQNColorButton *button, TColor *field, bool atOnce, QCheckBox *none, bool noneAtOnce)
+void TfrmOptionsThemes::bindColor(TQNColorButton *button, TColor *field, bool atOnce, QCheckBox *none, bool noneAtOnce,
+                                  TColor fallback)
 {
     // An unchecked box keeps the button's last colour, so checking it again restores it.
     const auto take = [button, field, none] { *field = none && !none->isChecked() ? clNone : button->Selected(); };
@@ -113,7 +116,12 @@ void TfrmOptionsThemes::bindColor(TQNColorButton *button, TColor *field, bool at
                          take});
     connect(button, &TQNColorButton::SelectColor, this, [this, take, atOnce] { changed(take, atOnce); });
     if (none) {
-        connect(none, &QCheckBox::toggled, this, [this, take, noneAtOnce] { changed(take, noneAtOnce); });
+        connect(none, &QCheckBox::toggled, this, [this, button, take, noneAtOnce, fallback](bool on) {
+            // Checking must give a colour, or the box would read unchecked next time.
+            if (on && !FShowing && button->Selected() == clNone)
+                button->SetSelected(fallback);
+            changed(take, noneAtOnce);
+        });
         enableWhen({none}, {button});
     }
 }
@@ -291,11 +299,15 @@ QWidget *TfrmOptionsThemes::buildHighlightTab()
     for (QCheckBox *b : chkAttrStyle)
         styleColumn->addWidget(b);
     auto *gbColor = new QGroupBox(Tr("&Color:"), tab);
+    chkAttrFore = checkBox(gbColor, "chkAttrFore", Tr("&Foreground:"));
+    chkAttrBack = checkBox(gbColor, "chkAttrBack", Tr("B&ackground:"));
     cbAttrFore = colorButton(gbColor, "cbAttrFore");
     cbAttrBack = colorButton(gbColor, "cbAttrBack");
     auto *colorForm = formIn(gbColor);
-    addRow(colorForm, Tr("&Foreground:"), cbAttrFore);
-    addRow(colorForm, Tr("B&ackground:"), cbAttrBack);
+    colorForm->addRow(chkAttrFore, cbAttrFore);
+    colorForm->addRow(chkAttrBack, cbAttrBack);
+    enableWhen({chkAttrFore}, {cbAttrFore});
+    enableWhen({chkAttrBack}, {cbAttrBack});
 
     const auto attributeChanged = [this] {
         if (FShowing)
@@ -308,6 +320,17 @@ QWidget *TfrmOptionsThemes::buildHighlightTab()
         connect(b, &QCheckBox::toggled, this, attributeChanged);
     connect(cbAttrFore, &TQNColorButton::SelectColor, this, attributeChanged);
     connect(cbAttrBack, &TQNColorButton::SelectColor, this, attributeChanged);
+    // A colour switched on starts from what the text shows without one.
+    for (const auto &[box, button, plain] : {std::tuple{chkAttrFore, cbAttrFore, &TH.Font.Color},
+                                             std::tuple{chkAttrBack, cbAttrBack, &TH.Color}})
+        connect(box, &QCheckBox::toggled, this, [this, box, button, plain, attributeChanged](bool on) {
+            if (FShowing)
+                return;
+            if (on && button->Selected() == clNone)
+                button->SetSelected(*plain);
+            updateEnabling();
+            attributeChanged();
+        });
     connect(cbHighlight, &QComboBox::activated, this, [this](int index) { chooseHighlighter(index); });
     connect(lbAttributes, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!FShowing)
@@ -425,10 +448,10 @@ QWidget *TfrmOptionsThemes::buildOthersTab()
     auto *tab = new QWidget;
     auto *chkLine = checkBox(tab, "chkActiveLine", Tr("Highlight &current line:"));
     auto *cbLine = colorButton(tab, "cbActiveLine");
-    bindColor(cbLine, &TH.ActiveLineColor, true, chkLine, true);
+    bindColor(cbLine, &TH.ActiveLineColor, true, chkLine, true, RGBColor(0xFF, 0xFB, 0xF0));
     auto *chkBrackets = checkBox(tab, "chkBrackets", Tr("Highlight matching &brackets:"));
     auto *cbBrackets = colorButton(tab, "cbBrackets");
-    bindColor(cbBrackets, &TH.HighlightBracketsColor, false, chkBrackets, false);
+    bindColor(cbBrackets, &TH.HighlightBracketsColor, false, chkBrackets, false, RGBColor(0xA6, 0xCA, 0xF0));
 
     auto *gbEdge = new QGroupBox(Tr("&Right Edge:"), tab);
     seRightEdge = spinBox(gbEdge, "seRightEdge", 0, 1000, Tr("&Width:"));
@@ -443,7 +466,7 @@ QWidget *TfrmOptionsThemes::buildOthersTab()
     auto *chkLinks = checkBox(gbLinks, "chkHyperlinks", Tr("Highlight Hyperlin&ks"));
     auto *cbLinks = colorButton(gbLinks, "cbHyperlinks");
     // The colour shows at once; switching the check box takes effect on store.
-    bindColor(cbLinks, &TH.URLColor, true, chkLinks, false);
+    bindColor(cbLinks, &TH.URLColor, true, chkLinks, false, clBlue);
     auto *gbLinkStyle = new QGroupBox(Tr("&Style:"), gbLinks);
     setStyleBoxes(chkURLStyle, "chkURLStyle", gbLinkStyle);
     auto *styleRow = new QHBoxLayout(gbLinkStyle);

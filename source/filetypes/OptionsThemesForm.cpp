@@ -266,8 +266,11 @@ void TfrmOptionsThemes::chooseAttribute(int row)
     const TQNAttributeItem &a = TH.Highlighters.Attributes.at(row);
     for (int bit = 0; bit < 3; ++bit)
         chkAttrStyle[bit]->setChecked(a.IntegerStyle & (1 << bit));
+    chkAttrFore->setChecked(a.Foreground != clNone);
+    chkAttrBack->setChecked(a.Background != clNone);
     cbAttrFore->SetSelected(a.Foreground);
     cbAttrBack->SetSelected(a.Background);
+    updateEnabling();
     FShowing = showing;
 }
 
@@ -282,8 +285,8 @@ void TfrmOptionsThemes::takeAttribute()
         if (chkAttrStyle[bit]->isChecked())
             style |= 1 << bit;
     a.IntegerStyle = style;
-    a.Foreground = cbAttrFore->Selected();
-    a.Background = cbAttrBack->Selected();
+    a.Foreground = chkAttrFore->isChecked() ? cbAttrFore->Selected() : clNone;
+    a.Background = chkAttrBack->isChecked() ? cbAttrBack->Selected() : clNone;
 }
 
 // A click on a token of the preview picks the attribute that colours it.

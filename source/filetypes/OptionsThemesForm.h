@@ -74,6 +74,9 @@ public:
     QCheckBox *chkURLStyle[3] = {};
     TQNColorButton *cbAttrFore = nullptr;
     TQNColorButton *cbAttrBack = nullptr;
+    // Unchecked: the attribute has no colour of its own (clNone).
+    QCheckBox *chkAttrFore = nullptr;
+    QCheckBox *chkAttrBack = nullptr;
     QCheckBox *chkShowGutter = nullptr;
     QSpinBox *seGutterWidth = nullptr;
     QSpinBox *seGradientSteps = nullptr;
@@ -100,9 +103,10 @@ private:
     QWidget *buildReadModeTab();
     QWidget *buildOthersTab();
     QWidget *buildToolTab();
-    // none: a check box that, unchecked, stores clNone instead of the colour.
+    // none: a check box that, unchecked, stores clNone instead of the colour;
+    // checked while the button has no colour yet, the button starts at fallback.
     void bindColor(TQNColorButton *button, TColor *field, bool atOnce, QCheckBox *none = nullptr,
-                   bool noneAtOnce = false);
+                   bool noneAtOnce = false, TColor fallback = clNone);
     void bindCaret(QComboBox *box, TCaretType *field);
     // widgets are enabled only while every check box of needs is checked.
     void enableWhen(QList<QCheckBox *> needs, QList<QWidget *> widgets);

@@ -298,3 +298,28 @@ bool LoadThemeByName(TQNSynEditTheme &theme, const QString &themesFolder, const 
     theme.Name = name;
     return true;
 }
+
+namespace {
+
+void collectThemeNames(const QDir &dir, const QString &prefix, int depth, QStringList &names)
+{
+    if (depth > 8) // a link cycle must not hang the listing
+        return;
+    for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files)) {
+        const QString name = prefix + file.completeBaseName();
+        if (name.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0)
+            names << name;
+    }
+    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        collectThemeNames(QDir(dir.filePath(sub)), prefix + sub + QLatin1Char('/'), depth + 1, names);
+}
+
+} // namespace
+
+QStringList ThemeNamesIn(const QString &folder)
+{
+    QStringList names;
+    if (!folder.isEmpty())
+        collectThemeNames(QDir(folder), QString(), 0, names);
+    return names;
+}

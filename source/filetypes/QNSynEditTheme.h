@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -137,3 +138,8 @@ private:
 // Returns true when a file was loaded.
 bool LoadThemeByName(TQNSynEditTheme &theme, const QString &themesFolder, const QString &name,
                      const QString &userThemesFolder = QString(), QString *damagedFile = nullptr);
+
+// The themes of one folder by the name LoadThemeByName takes: "Dark" for
+// "Dark.cfg" at the top, "Sub/Dark" inside a subfolder (any depth). "Default" at
+// the top is left out: that name always means the built-in theme. Unsorted.
+QStringList ThemeNamesIn(const QString &folder);

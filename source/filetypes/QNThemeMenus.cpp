@@ -2,6 +2,7 @@
 
 #include "filetypes/QNHighlighter.h"
 #include "filetypes/QNHighlighters.h"
+#include "filetypes/QNSynEditTheme.h"
 #include "platform/Tr.h"
 
 #include <QAction>
@@ -30,47 +31,33 @@ void clearAfterFixed(QMenu *menu)
     }
 }
 
-// The folders are searched in order: a theme or subfolder name found in an
-// earlier one (the user's own copies) shadows the same name in a later one.
-void addThemeEntries(QMenu *menu, const QStringList &folders, const QString &prefix,
-                     const std::function<void(const QString &)> &select, int depth)
+const auto byName = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+
+// names are relative to prefix: "Dark" is an entry here, "Sub/Dark" goes into
+// the submenu "Sub". Submenus come first, then the entries, each by name.
+void addThemeEntries(QMenu *menu, const QStringList &names, const QString &prefix,
+                     const QMap<QString, QString> &paths, const std::function<void(const QString &)> &select)
 {
-    if (depth > 8) // a link cycle must not hang the menu
-        return;
-    const auto byName = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
-    QStringList subdirs;
-    QMap<QString, QString> files; // caption -> path of the first folder that has it
-    for (const QString &folder : folders) {
-        const QDir dir(folder);
-        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (!subdirs.contains(sub))
-                subdirs << sub;
-        for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files))
-            if (!files.contains(file.completeBaseName()))
-                files.insert(file.completeBaseName(), file.filePath());
+    QMap<QString, QStringList> inner; // subfolder -> names inside it
+    QStringList captions;
+    for (const QString &name : names) {
+        const qsizetype slash = name.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            captions << name;
+        else
+            inner[name.left(slash)] << name.mid(slash + 1);
     }
+    QStringList subdirs = inner.keys();
     std::sort(subdirs.begin(), subdirs.end(), byName);
-    for (const QString &sub : subdirs) {
-        QStringList inner;
-        for (const QString &folder : folders)
-            if (QFileInfo(QDir(folder).filePath(sub)).isDir())
-                inner << QDir(folder).filePath(sub);
-        QMenu *child = menu->addMenu(sub);
-        addThemeEntries(child, inner, prefix + sub + QLatin1Char('/'), select, depth + 1);
-        if (child->isEmpty())
-            delete child;
-    }
-    QStringList captions = files.keys();
+    for (const QString &sub : subdirs)
+        addThemeEntries(menu->addMenu(sub), inner.value(sub), prefix + sub + QLatin1Char('/'), paths, select);
     std::sort(captions.begin(), captions.end(), byName);
     for (const QString &caption : captions) {
-        // "Default" always means the built-in theme, which has its own entry.
-        if (prefix.isEmpty() && caption.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
-            continue;
-        QAction *a = menu->addAction(caption);
-        a->setToolTip(files.value(caption));
-        a->setStatusTip(files.value(caption));
-        a->setCheckable(true);
         const QString name = prefix + caption;
+        QAction *a = menu->addAction(caption);
+        a->setToolTip(paths.value(name));
+        a->setStatusTip(paths.value(name));
+        a->setCheckable(true);
         a->setProperty(kThemeNameProperty, name);
         QObject::connect(a, &QAction::triggered, menu, [select, name] { select(name); });
     }
@@ -92,7 +79,13 @@ void BuildThemesMenu(QMenu *menu, const QStringList &themesFolders,
                      const std::function<void(const QString &)> &select)
 {
     clearAfterFixed(menu);
-    addThemeEntries(menu, themesFolders, QString(), select, 0);
+    // The same listing as the Themes page's, so both show the same names.
+    QMap<QString, QString> paths; // theme name -> file of the first folder that has it
+    for (const QString &folder : themesFolders)
+        for (const QString &name : ThemeNamesIn(folder))
+            if (!paths.contains(name))
+                paths.insert(name, QDir(folder).filePath(name + QStringLiteral(".cfg")));
+    addThemeEntries(menu, paths.keys(), QString(), paths, select);
 }
 
 void UpdateThemesMenuChecks(QMenu *menu, const QString &name)

@@ -1,5 +1,6 @@
 #include "filetypes/ThemeWorkingSet.h"
 
+#include "filetypes/QNSynEditTheme.h"
 #include "platform/AtomicFile.h"
 #include "platform/Tr.h"
 
@@ -22,16 +23,6 @@ bool lessByName(const QString &a, const QString &b)
     return c != 0 ? c < 0 : a < b;
 }
 
-QStringList themeNames(const QString &folder)
-{
-    QStringList names;
-    if (folder.isEmpty())
-        return names;
-    for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.cfg")}, QDir::Files))
-        names << file.completeBaseName();
-    return names;
-}
-
 } // namespace
 
 TThemeWorkingSet::TThemeWorkingSet(const QString &shippedFolder, const QString &userFolder)
@@ -49,16 +40,14 @@ bool TThemeWorkingSet::Open()
     FTemp = std::make_unique<QTemporaryDir>();
     if (!FTemp->isValid())
         return false;
-    const QStringList shipped = themeNames(FShipped);
-    const QStringList user = themeNames(FUser);
+    const QStringList shipped = ThemeNamesIn(FShipped);
+    const QStringList user = ThemeNamesIn(FUser);
     QStringList all = user;
     for (const QString &name : shipped)
         if (!all.contains(name))
             all << name;
     std::sort(all.begin(), all.end(), lessByName);
     for (const QString &name : all) {
-        if (name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
-            continue;
         Entry e;
         e.Name = name;
         e.Shipped = shipped.contains(name);
@@ -180,9 +169,10 @@ QStringList TThemeWorkingSet::Apply()
                 continue;
         }
         const QString target = userFile(e.Name);
-        if (!QDir().mkpath(FUser)) {
-            problems << Tr("Cannot create folder \"%1\".").arg(QDir::toNativeSeparators(FUser));
-            break;
+        // A theme of a subfolder keeps its place in the user's folder.
+        if (const QString folder = QFileInfo(target).absolutePath(); !QDir().mkpath(folder)) {
+            problems << Tr("Cannot create folder \"%1\".").arg(QDir::toNativeSeparators(folder));
+            continue;
         }
         if (const WriteResult r = WriteFileAtomic(target, content); !r)
             problems << r.error;
@@ -211,7 +201,8 @@ bool TThemeWorkingSet::copyIn(const Entry &e)
     QFile source(sourceFile(e));
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    return bool(WriteFileAtomic(FTemp->filePath(e.Name + kSuffix), source.readAll()));
+    const QString copy = FTemp->filePath(e.Name + kSuffix);
+    return QDir().mkpath(QFileInfo(copy).absolutePath()) && bool(WriteFileAtomic(copy, source.readAll()));
 }
 
 int TThemeWorkingSet::insertSorted(const Entry &e)

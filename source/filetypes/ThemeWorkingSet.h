@@ -24,8 +24,9 @@ public:
     TThemeWorkingSet(const QString &shippedFolder, const QString &userFolder);
     ~TThemeWorkingSet();
 
-    // Lists the "*.cfg" files at the top of both folders, merged and sorted by
-    // name ("Default" left out: the built-in theme has its own entry), and copies
+    // Lists the themes of both folders, those of subfolders as "Sub/Name", merged
+    // and sorted by name ("Default" left out: the built-in theme has its own
+    // entry), and copies
     // each to its working copy. Themes whose copy cannot be made are not listed.
     // False when no temporary folder could be made.
     bool Open();

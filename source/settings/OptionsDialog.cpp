@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -82,12 +84,13 @@ TdlgOptions::TdlgOptions(QWidget *parent, QList<TOptionsPageEntry> pages, std::f
     TV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const TOptionsPageEntry &entry : FEntries)
         new QTreeWidgetItem(TV, QStringList{Tr(entry.Caption)});
-    TV->setMaximumWidth(190);
-    // A wide page must not squeeze the page names out of sight.
-    int widest = 0;
-    for (int i = 0; i < TV->topLevelItemCount(); ++i)
-        widest = std::max(widest, TV->fontMetrics().horizontalAdvance(TV->topLevelItem(i)->text(0)));
-    TV->setMinimumWidth(std::min(190, widest + 2 * TV->frameWidth() + 16));
+    // The list is as wide as its longest page name in the language shown, and a
+    // wide page makes the dialog grow instead of squeezing the list.
+    TV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TV->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    TV->ensurePolished();
+    TV->setFixedWidth(static_cast<QAbstractItemView *>(TV)->sizeHintForColumn(0) + 2 * TV->frameWidth()
+                      + TV->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TV));
 
     auto *PN = new QFrame(this);
     PN->setObjectName("PN");
@@ -173,6 +176,20 @@ void TdlgOptions::showRow(int row)
     FStack->setCurrentWidget(page);
     lblCaption->setText(Tr(FEntries[row].Caption));
     LastRow = row;
+    growToFit();
+}
+
+void TdlgOptions::growToFit()
+{
+    layout()->activate();
+    QSize wanted = sizeHint().expandedTo(size());
+    if (const QScreen *s = screen()) {
+        // The frame around the dialog takes its share of the screen too.
+        const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
+        wanted = wanted.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSize());
+    }
+    if (wanted != size())
+        resize(wanted);
 }
 
 // Nothing is written until every opened page holds values it can store.

@@ -67,6 +67,8 @@ public:
 
 private:
     void showRow(int row);
+    // Makes room for the page shown, within the screen.
+    void growToFit();
 
     QList<TOptionsPageEntry> FEntries;
     QList<TfrmOptions *> FPages;

@@ -2,12 +2,21 @@
 #include "documents/PromptService.h"
 #include "filetypes/FileTypeModule.h"
 #include "filetypes/OptionsFileTypeForm.h"
+#include "app/Translation.h"
 #include "filetypes/OptionsThemesForm.h"
+#include "filetypes/QNColorButton.h"
+#include "filetypes/QNHighlighter.h"
+#include "filetypes/QNThemeMenus.h"
 #include "platform/Folders.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QDirIterator>
 #include <QSpinBox>
@@ -18,6 +27,58 @@
 using namespace Korvex;
 using KorvexTest::ReadFile;
 using KorvexTest::WriteFile;
+
+namespace {
+
+// The access key of a caption ("&Add..." -> "a"), empty when it has none.
+QString accessKey(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.mid(i + 1, 1).toLower();
+        ++i;
+    }
+    return {};
+}
+
+// Captions sharing an access key among what the page shows at one time: its
+// controls outside the tabs, every tab title and the controls of one tab.
+QStringList accessKeyClashes(QWidget *page)
+{
+    QStringList clashes;
+    auto *tabs = page->findChild<QTabWidget *>();
+    for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+        if (tabs)
+            tabs->setCurrentIndex(tab);
+        QMap<QString, QStringList> byKey;
+        const auto add = [&](const QString &caption) {
+            if (const QString key = accessKey(caption); !key.isEmpty())
+                byKey[key] << caption;
+        };
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(page))
+                continue;
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                add(b->text());
+            else if (auto *l = qobject_cast<QLabel *>(w))
+                add(l->text());
+            else if (auto *g = qobject_cast<QGroupBox *>(w))
+                add(g->title());
+            else if (auto *bar = qobject_cast<QTabBar *>(w))
+                for (int i = 0; i < bar->count(); ++i)
+                    add(bar->tabText(i));
+        }
+        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+            if (it.value().size() > 1)
+                clashes << it.value().join(" / ");
+    }
+    clashes.removeDuplicates();
+    return clashes;
+}
+
+} // namespace
 
 // The File Types and Themes pages in the options dialog, over a data folder and
 // a program folder of their own.
@@ -230,6 +291,109 @@ private slots:
             if (const QString path = it.next(); path.contains("/Trash/files/"))
                 trashed << path;
         QCOMPARE(trashed.size(), 1);
+    }
+
+    // A theme kept in a subfolder is listed by the name the Themes menu gives
+    // it; its edits reach the same subfolder of the user's folder, and OK makes
+    // it the theme in use with its menu entry checked.
+    void subfolderThemeAgreesWithMenu()
+    {
+        TQNSynEditTheme paper;
+        WriteFile(module->ThemesFolder() + "/More/Paper.cfg", paper.SaveToBytes());
+        QMenu menu;
+        menu.addAction("&Default");
+        menu.addSeparator();
+        module->SetUpTheme(&menu, "More/Paper");
+        QCOMPARE(module->TH.Name, QString("More/Paper"));
+        auto d = dialog();
+        TfrmOptionsThemes *page = themesPage(*d);
+        QStringList listed;
+        for (int i = 0; i < page->cbTheme->count(); ++i)
+            listed << page->cbTheme->itemText(i);
+        QCOMPARE(listed, QStringList({"Default", "A", "More/Paper", "Shipped"}));
+        QCOMPARE(page->cbTheme->currentText(), QString("More/Paper"));
+        page->seRightEdge->setValue(72);
+        d->accept();
+        QVERIFY(ReadFile(module->UserThemesFolder() + "/More/Paper.cfg").contains("RightEdgeAt = 72"));
+        QCOMPARE(module->TH.Name, QString("More/Paper"));
+        QCOMPARE(module->TH.RightEdgeAt, 72);
+        QMenu *more = nullptr;
+        for (QAction *a : menu.actions())
+            if (a->text() == "More")
+                more = a->menu();
+        QVERIFY(more);
+        QCOMPARE(more->actions().size(), 1);
+        QVERIFY(more->actions().at(0)->isChecked());
+    }
+
+    // An attribute's colour can be switched off again: unchecked, it is clNone
+    // in the preview, the saved theme and the theme in use, and shows unchecked
+    // when the page opens again. Switched on, it gets a real colour.
+    void attributeColorSwitchedOff()
+    {
+        TQNSynEditTheme a;
+        a.Highlighters.Attributes[a.Highlighters.IndexOfAttribute("Comment")].Foreground = clRed;
+        WriteFile(userTheme("A"), a.SaveToBytes());
+        module->SelectTheme("A");
+        const auto commentRow = [](TfrmOptionsThemes *page) {
+            return page->lbAttributes->row(page->lbAttributes->findItems("Comment", Qt::MatchExactly).value(0));
+        };
+        const auto savedComment = [this] {
+            TQNSynEditTheme saved;
+            saved.FileName = userTheme("A");
+            return saved.LoadFromFile().isEmpty()
+                ? saved.Highlighters.Attributes.at(saved.Highlighters.IndexOfAttribute("Comment"))
+                : TQNAttributeItem();
+        };
+        {
+            auto d = dialog();
+            TfrmOptionsThemes *page = themesPage(*d);
+            page->lbAttributes->setCurrentRow(commentRow(page));
+            QVERIFY(page->chkAttrFore->isChecked());
+            QVERIFY(page->cbAttrFore->isEnabled());
+            QCOMPARE(page->cbAttrFore->Selected(), clRed);
+            QVERIFY(!page->chkAttrBack->isChecked());
+            page->chkAttrFore->setChecked(false);
+            QVERIFY(!page->cbAttrFore->isEnabled());
+            TQNHighlighter *cpp = page->TH.Highlighters.FindByName("C/C++");
+            QCOMPARE(cpp->Attribute("Comment")->Foreground, clNone);
+            d->accept();
+        }
+        QCOMPARE(savedComment().Foreground, clNone);
+        QCOMPARE(module->HL.FindByName("C/C++")->Attribute("Comment")->Foreground, clNone);
+        {
+            auto d = dialog();
+            TfrmOptionsThemes *page = themesPage(*d);
+            page->lbAttributes->setCurrentRow(commentRow(page));
+            QVERIFY(!page->chkAttrFore->isChecked());
+            QVERIFY(!page->cbAttrFore->isEnabled());
+            page->chkAttrFore->setChecked(true);
+            QCOMPARE(page->cbAttrFore->Selected(), page->TH.Font.Color);
+            // The same holds for the colours the Others tab switches.
+            auto *chkLine = page->findChild<QCheckBox *>("chkActiveLine");
+            QVERIFY(!chkLine->isChecked());
+            chkLine->setChecked(true);
+            QVERIFY(page->TH.ActiveLineColor != clNone);
+            d->accept();
+        }
+        QCOMPARE(savedComment().Foreground, module->TH.Font.Color);
+        QCOMPARE(savedComment().Background, clNone);
+        QVERIFY(module->TH.ActiveLineColor != clNone);
+    }
+
+    // Every control the File Types page shows at one time has an access key of
+    // its own, in English and in Russian.
+    void fileTypeAccessKeysUnique()
+    {
+        const QString russian = QStringLiteral(KORVEX_SOURCE_DATA "/Language/Russian.lng");
+        for (const TLanguageInfo &language : {TLanguageInfo{BuiltInLanguageId, "English", QString()},
+                                              TLanguageInfo{1049, "Russian", russian}}) {
+            QVERIFY(TTranslation::Switch(language));
+            auto d = dialog();
+            const QStringList clashes = accessKeyClashes(typesPage(*d));
+            QVERIFY2(clashes.isEmpty(), qPrintable(language.Name + ": " + clashes.join("; ")));
+        }
+        QVERIFY(TTranslation::Switch({BuiltInLanguageId, "English", QString()}));
     }
 
     void addedThemeNamesChecked()

@@ -54,7 +54,7 @@ private slots:
         WriteFile(shipped + "/Dark.cfg", "shipped dark");
         WriteFile(shipped + "/classic.cfg", "shipped classic");
         WriteFile(shipped + "/Default.cfg", "not listed");
-        WriteFile(shipped + "/Sub/Deep.cfg", "not listed either");
+        WriteFile(shipped + "/Sub/Deep.cfg", "shipped deep");
         WriteFile(user + "/Dark.cfg", "user dark");
         WriteFile(user + "/Mine.cfg", "user mine");
     }
@@ -63,12 +63,41 @@ private slots:
     {
         TThemeWorkingSet set(shipped, user);
         QVERIFY(set.Open());
-        QCOMPARE(names(set), QStringList({"classic", "Dark", "Mine"}));
+        QCOMPARE(names(set), QStringList({"classic", "Dark", "Mine", "Sub/Deep"}));
         const auto &dark = set.Entries().at(1);
         QVERIFY(dark.Shipped && dark.User);
         QCOMPARE(ReadFile(set.WorkingCopy(1)), QByteArray("user dark"));
         QVERIFY(!set.CanDelete(0)); // shipped only
         QVERIFY(set.CanDelete(1) && set.CanDelete(2));
+    }
+
+    // A theme of a subfolder is listed by its relative name, the one the Themes
+    // menu selects it by, and its edits go to the same subfolder of the user's.
+    void subfolderThemesKeepTheirPlace()
+    {
+        WriteFile(user + "/Sub/Night.cfg", "user night");
+        WriteFile(user + "/Sub/Inner/Moon.cfg", "user moon");
+        TThemeWorkingSet set(shipped, user);
+        QVERIFY(set.Open());
+        QCOMPARE(names(set), QStringList({"classic", "Dark", "Mine", "Sub/Deep", "Sub/Inner/Moon", "Sub/Night"}));
+        const int deep = set.IndexOf("sub/deep");
+        QCOMPARE(deep, 3);
+        QVERIFY(!set.CanDelete(deep));
+        QCOMPARE(ReadFile(set.WorkingCopy(set.IndexOf("Sub/Inner/Moon"))), QByteArray("user moon"));
+        WriteFile(set.WorkingCopy(deep), "edited deep");
+        QCOMPARE(set.Apply(), QStringList());
+        QCOMPARE(ReadFile(user + "/Sub/Deep.cfg"), QByteArray("edited deep"));
+        QCOMPARE(ReadFile(shipped + "/Sub/Deep.cfg"), QByteArray("shipped deep"));
+
+        // Deleting the user's copy brings the shipped one back.
+        TThemeWorkingSet again(shipped, user);
+        QVERIFY(again.Open());
+        QVERIFY(again.CanDelete(deep));
+        QCOMPARE(ReadFile(again.WorkingCopy(deep)), QByteArray("edited deep"));
+        QCOMPARE(again.Delete(deep), deep);
+        QCOMPARE(ReadFile(again.WorkingCopy(deep)), QByteArray("shipped deep"));
+        QCOMPARE(again.Apply(), QStringList());
+        QVERIFY(!QFile::exists(user + "/Sub/Deep.cfg"));
     }
 
     void namesChecked_data()

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "app/Translation.h"
 #include "platform/Folders.h"
 #include "settings/AutoCorrect.h"
 #include "settings/OptionsAutocorrectForm.h"
@@ -12,8 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +46,20 @@ public:
 private:
     int FIndex;
     QList<int> *FSaved;
+};
+
+// A page that would like more room than it needs.
+class TWidePage : public TfrmOptions
+{
+public:
+    TWidePage(QWidget *parent, int wanted) : TfrmOptions(parent), FWanted(wanted) {}
+    void LoadPage() override {}
+    QString SavePage() override { return {}; }
+    QSize sizeHint() const override { return {FWanted, 300}; }
+    QSize minimumSizeHint() const override { return {200, 100}; }
+
+private:
+    int FWanted;
 };
 
 const QList<QPair<QString, int>> Choices{{"Autoselect", 65535}, {"Windows-1251", 1251}, {"", 0},
@@ -126,6 +144,47 @@ private slots:
                 dialog.reject();
             QCOMPARE(saved, ok ? (QList<int>{0, 4, 6}) : QList<int>());
         }
+    }
+
+    // The page list shows every page name whole, in English and Russian; a wide
+    // page makes the dialog grow, as far as the screen allows, not the list shrink.
+    void pageListKeepsItsWidth()
+    {
+        const QString russian = QStringLiteral(KORVEX_SOURCE_DATA "/Language/Russian.lng");
+        for (const TLanguageInfo &language : {TLanguageInfo{BuiltInLanguageId, "English", QString()},
+                                              TLanguageInfo{1049, "Russian", russian}}) {
+            QVERIFY(TTranslation::Switch(language));
+            QList<TOptionsPageEntry> entries;
+            int index = 0;
+            for (const char *caption : {"General", "Associate", "File Types", "Themes", "Run", "Spell Check",
+                                        "Autocorrect", "Customize"})
+                entries << TOptionsPageEntry{index++, caption, [](QWidget *parent) -> TfrmOptions * {
+                                                 return new TRecordingPage(parent, 0, nullptr);
+                                             }};
+            // One page asks for more room than the dialog has, one for more than the screen.
+            for (const int wanted : {760, 5000})
+                entries << TOptionsPageEntry{index++, "Wide", [wanted](QWidget *parent) -> TfrmOptions * {
+                                                 return new TWidePage(parent, wanted);
+                                             }};
+            TdlgOptions dialog(nullptr, entries);
+            dialog.SelectRow(0);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            auto *tree = dialog.findChild<QTreeWidget *>("TV");
+            const int listWidth = tree->width();
+            const int start = dialog.width();
+            const QRect screen = dialog.screen()->availableGeometry();
+            for (int row = 0; row < dialog.PageCount(); ++row) {
+                dialog.SelectRow(row);
+                QTest::qWait(0);
+                QCOMPARE(tree->width(), listWidth);
+                QVERIFY2(static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0) <= tree->viewport()->width(), qPrintable(language.Name));
+                QVERIFY(!tree->horizontalScrollBar()->isVisible());
+                QVERIFY(dialog.width() <= screen.width());
+            }
+            QVERIFY2(dialog.width() > start, qPrintable(QString::number(dialog.width())));
+        }
+        QVERIFY(TTranslation::Switch({BuiltInLanguageId, "English", QString()}));
     }
 
     // With autocorrection off the running list still holds the built-in entry;
