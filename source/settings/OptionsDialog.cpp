@@ -185,7 +185,7 @@ void TdlgOptions::growToFit()
     QSize wanted = sizeHint().expandedTo(size());
     if (const QScreen *s = screen()) {
         // The frame around the dialog takes its share of the screen too.
-        const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
+        const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
         wanted = wanted.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSize());
     }
     if (wanted != size())

@@ -172,17 +172,19 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             auto *tree = dialog.findChild<QTreeWidget *>("TV");
             const int listWidth = tree->width();
-            const int start = dialog.width();
             const QRect screen = dialog.screen()->availableGeometry();
             for (int row = 0; row < dialog.PageCount(); ++row) {
                 dialog.SelectRow(row);
                 QTest::qWait(0);
                 QCOMPARE(tree->width(), listWidth);
-                QVERIFY2(static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0) <= tree->viewport()->width(), qPrintable(language.Name));
+                const int nameWidth = static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0);
+                QVERIFY2(nameWidth <= tree->viewport()->width(), qPrintable(language.Name));
                 QVERIFY(!tree->horizontalScrollBar()->isVisible());
-                QVERIFY(dialog.width() <= screen.width());
+                QVERIFY2(dialog.width() <= screen.width(), qPrintable(QString::number(dialog.width())));
             }
-            QVERIFY2(dialog.width() > start, qPrintable(QString::number(dialog.width())));
+            // The first wide page fits beside the list, as far as the screen goes.
+            QVERIFY2(dialog.width() >= std::min(760 + listWidth, screen.width() - 10),
+                     qPrintable(QString::number(dialog.width())));
         }
         QVERIFY(TTranslation::Switch({BuiltInLanguageId, "English", QString()}));
     }
