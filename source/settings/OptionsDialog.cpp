@@ -179,17 +179,35 @@ void TdlgOptions::showRow(int row)
     growToFit();
 }
 
+void TdlgOptions::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    growToFit();
+}
+
 void TdlgOptions::growToFit()
 {
     layout()->activate();
     QSize wanted = sizeHint().expandedTo(size());
     if (const QScreen *s = screen()) {
-        // The frame around the dialog takes its share of the screen too.
+        // The frame around the dialog takes its share of the screen too; a
+        // dialog too large for the screen becomes smaller again.
         const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
         wanted = wanted.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSize());
     }
-    if (wanted != size())
-        resize(wanted);
+    if (wanted == size())
+        return;
+    resize(wanted);
+    // Grown to the right or down, the dialog moves back onto the screen.
+    if (const QScreen *s = screen(); s && isVisible()) {
+        const QRect area = s->availableGeometry();
+        QRect f = frameGeometry();
+        f.moveRight(std::min(f.right(), area.right()));
+        f.moveBottom(std::min(f.bottom(), area.bottom()));
+        f.moveLeft(std::max(f.left(), area.left()));
+        f.moveTop(std::max(f.top(), area.top()));
+        move(f.topLeft());
+    }
 }
 
 // Nothing is written until every opened page holds values it can store.

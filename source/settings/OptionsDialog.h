@@ -65,6 +65,10 @@ public:
 
     void accept() override;
 
+protected:
+    // Once shown, the window frame is known and counts against the screen.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showRow(int row);
     // Makes room for the page shown, within the screen.

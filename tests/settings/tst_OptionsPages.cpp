@@ -180,7 +180,7 @@ private slots:
                 const int nameWidth = static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0);
                 QVERIFY2(nameWidth <= tree->viewport()->width(), qPrintable(language.Name));
                 QVERIFY(!tree->horizontalScrollBar()->isVisible());
-                QVERIFY2(dialog.width() <= screen.width(), qPrintable(QString::number(dialog.width())));
+                QVERIFY2(screen.contains(dialog.frameGeometry()), qPrintable(QString::number(dialog.width())));
             }
             // The first wide page fits beside the list, as far as the screen goes.
             QVERIFY2(dialog.width() >= std::min(760 + listWidth, screen.width() - 10),
