@@ -8,22 +8,29 @@
 #include "documents/uEditAppIntfs.h"
 #include "platform/Folders.h"
 #include "settings/OptionsDialog.h"
+#include "settings/QNLinkLabel.h"
 #include "settings/uOptions.h"
 #include "MainWindowTestEnv.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 
-// Alt+letter on every view of the dialogs a person meets at once: each options page
-// with the dialog's own buttons, each Customize tab, About and the input dialogs, in
-// English and in Russian. Two controls on one key only take turns at the focus.
+// Alt+letter and Tab on every view of the dialogs a person meets at once: each
+// options page with the dialog's own buttons, each Customize tab, About and the input
+// dialogs, in English and in Russian. Two controls on one key only take turns at the
+// focus; a control without Tab focus is out of a keyboard user's reach.
 class tst_AccessKeys : public QObject {
     Q_OBJECT
     QTemporaryDir FDir;
@@ -44,6 +51,13 @@ class tst_AccessKeys : public QObject {
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisibleTo(window))
                 continue;
+            // Whatever a person works with must be reachable with Tab.
+            const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                || qobject_cast<TQNLinkLabel *>(w)
+                || (qobject_cast<QAbstractItemView *>(w) && !qobject_cast<QHeaderView *>(w));
+            if (control && w->isEnabled() && !(w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+                problems << QStringLiteral("no Tab: %1 %2").arg(QLatin1String(w->metaObject()->className()), w->objectName());
             if (auto *button = qobject_cast<QAbstractButton *>(w))
                 note(button->text());
             else if (auto *group = qobject_cast<QGroupBox *>(w))
