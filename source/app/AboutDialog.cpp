@@ -101,6 +101,9 @@ TdlgAbout::TdlgAbout(QWidget *parent) : QDialog(parent)
     lblVersion->setFont(versionFont);
     auto *line = new QLabel(Tr("A tabbed editor for plain text and source code"), info);
     line->setWordWrap(true);
+    // Centred inside the full row: aligned in the grid instead, a wrapping label
+    // keeps its narrow preferred width and breaks a line that would fit.
+    line->setAlignment(Qt::AlignCenter);
     llURL = new TQNLinkLabel(QString::fromLatin1(WebAddress), TLinkStyle::lsHTTP, info);
     llURL->setObjectName(QStringLiteral("llURL"));
     llMail = new TQNLinkLabel(QString::fromLatin1(MailAddress), TLinkStyle::lsSimple, info);
@@ -109,7 +112,7 @@ TdlgAbout::TdlgAbout(QWidget *parent) : QDialog(parent)
     auto *infoLayout = new QGridLayout(info);
     infoLayout->addWidget(lblName, 0, 0, 1, 2, Qt::AlignHCenter);
     infoLayout->addWidget(lblVersion, 1, 0, 1, 2, Qt::AlignHCenter);
-    infoLayout->addWidget(line, 2, 0, 1, 2, Qt::AlignHCenter);
+    infoLayout->addWidget(line, 2, 0, 1, 2);
     infoLayout->addWidget(new QLabel(QStringLiteral("URL:"), info), 3, 0, Qt::AlignRight);
     infoLayout->addWidget(llURL, 3, 1);
     infoLayout->addWidget(new QLabel(QStringLiteral("mailto:"), info), 4, 0, Qt::AlignRight);

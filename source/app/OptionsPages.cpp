@@ -57,7 +57,7 @@ TfrmOptionsRun::TfrmOptionsRun(QWidget *parent)
     rgRunSave->setObjectName("rgRunSave");
     auto *items = new QVBoxLayout(rgRunSave);
     auto *group = new QButtonGroup(this);
-    const char *captions[3] = {"&Don't save", "&Prompt to save", "&Save without prompting"};
+    const char *captions[3] = {"&Don't save", "&Prompt to save", "Save &without prompting"};
     for (int i = 0; i < 3; ++i) {
         rbRunSave[i] = new QRadioButton(Tr(captions[i]), rgRunSave);
         group->addButton(rbRunSave[i], i);

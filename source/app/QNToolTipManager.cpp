@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -80,7 +81,9 @@ void TQNToolTipManager::ensureBubble(Entry &entry)
     if (entry.bubble && entry.bubble->parentWidget() == host)
         return;
     delete entry.bubble.data();
-    auto *bubble = new TBubbleFrame(host);
+    // A window of its own: inside a small dialog a child widget would be cut off
+    // at the dialog's edge. Owned by the host window all the same.
+    auto *bubble = new TBubbleFrame(host, Qt::ToolTip | Qt::FramelessWindowHint);
     bubble->setObjectName(QStringLiteral("balloon"));
     bubble->setFocusPolicy(Qt::NoFocus);
     bubble->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -124,21 +127,33 @@ void TQNToolTipManager::applyStyle(Entry &entry)
 void TQNToolTipManager::placeBubble(Entry &entry)
 {
     QWidget *control = entry.item.Control;
-    QWidget *host = entry.bubble->parentWidget();
-    entry.bubble->setMaximumWidth(qMax(200, host->width() / 2));
+    QWidget *host = control->window();
+    const QRect area = host->screen() ? host->screen()->availableGeometry() : QRect();
+    const int width = qBound(200, host->width() / 2, qMax(200, area.width() / 3));
+    // Wide enough for the text's natural lines, never wider than the cap.
+    entry.bubble->setMaximumWidth(width);
     entry.bubble->adjustSize();
-    const QSize size = entry.bubble->size();
+    QSize size = entry.bubble->size();
+    if (QLayout *layout = entry.bubble->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(qMax(size.height(), layout->totalHeightForWidth(size.width())));
+    entry.bubble->resize(size);
     // A hidden anchor has no geometry of its own in its parent; use its stored one.
-    QPoint bottom = control->mapTo(host, QPoint(0, control->height()));
+    QPoint bottom = control->mapToGlobal(QPoint(0, control->height()));
     if (!control->isVisible() && control->parentWidget())
-        bottom = control->parentWidget()->mapTo(host, control->geometry().bottomLeft());
+        bottom = control->parentWidget()->mapToGlobal(control->geometry().bottomLeft());
     int x = bottom.x();
     if (entry.item.Align == TToolTipAlign::taCenter)
         x += control->width() / 2 - size.width() / 2;
     else if (entry.item.Align == TToolTipAlign::taRight)
         x += control->width() - size.width();
-    x = qBound(0, x, qMax(0, host->width() - size.width()));
-    const int y = qBound(0, bottom.y(), qMax(0, host->height() - size.height()));
+    // Below its control, across the host window's width where it fits there; it
+    // may reach past a small dialog's bottom edge, never past the screen's.
+    const QRect frame(host->mapToGlobal(QPoint(0, 0)), host->size());
+    const QRect across = frame.width() >= size.width() || !area.isValid() ? frame : area;
+    x = qBound(across.left(), x, qMax(across.left(), across.right() + 1 - size.width()));
+    int y = bottom.y();
+    if (area.isValid())
+        y = qBound(area.top(), y, qMax(area.top(), area.bottom() + 1 - size.height()));
     entry.bubble->move(x, y);
 }
 

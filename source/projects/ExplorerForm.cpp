@@ -42,7 +42,6 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
     cbCMD->setInsertPolicy(QComboBox::NoInsert);
     cbCMD->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbCMD->setMinimumContentsLength(8);
-    cbCMD->lineEdit()->installEventFilter(this);
     cbCMD->setToolTip(Korvex::Tr("Folder or file; Enter shows the folder or opens the file"));
     top->addWidget(cbCMD, 1);
     bnFavorites = new QToolButton(pnTop);
@@ -81,6 +80,9 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
     connect(FModel, &TExplorerModel::FolderLoaded, this, &TfrmExplorer::folderLoaded);
     connect(bnFavorites, &QToolButton::clicked, this, &TfrmExplorer::favoritesClicked);
     connect(cbCMD, &QComboBox::activated, this, [this](int index) { ShowFolder(cbCMD->itemText(index)); });
+    // Keys reach the box itself, which hands Enter to its line edit directly (no
+    // event filter sees it there): the line edit's signal is what always comes.
+    connect(cbCMD->lineEdit(), &QLineEdit::returnPressed, this, &TfrmExplorer::commandEntered);
     connect(cbFilter, &QComboBox::currentIndexChanged, this, &TfrmExplorer::filterChosen);
     if (Korvex::Options)
         connect(Korvex::Options, &Korvex::TOptions::FavoriteFoldersChanged, this, [this] { LoadFavorites(); });
@@ -237,10 +239,6 @@ bool TfrmExplorer::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == cbCMD->lineEdit()) {
-                commandEntered();
-                return true;
-            }
             if (watched == FT) {
                 itemEntered(FT->currentIndex());
                 return true;

@@ -71,7 +71,7 @@ TfrmOptionsSpellCheck::TfrmOptionsSpellCheck(QWidget *parent, TSpellService *ser
     aspellColumn->addWidget(lblASpellError);
     pcEngine->addWidget(aspell);
 
-    chkFromCursor = new QCheckBox(Tr("Start from &cursor"), this);
+    chkFromCursor = new QCheckBox(Tr("Start from c&ursor"), this);
     chkFromCursor->setObjectName(QStringLiteral("chkFromCursor"));
     chkIgnoreNum = new QCheckBox(Tr("Ignore words with &numbers"), this);
     chkIgnoreNum->setObjectName(QStringLiteral("chkIgnoreNum"));

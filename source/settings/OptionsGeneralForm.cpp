@@ -26,7 +26,7 @@ TfrmOptionsMain::TfrmOptionsMain(QWidget *parent, TGeneralPageServices services)
     rbMDI->setObjectName(QStringLiteral("rbMDI"));
     rbSDI = new QRadioButton(Tr("&SDI"), gbInterface);
     rbSDI->setObjectName(QStringLiteral("rbSDI"));
-    chkOneInst = new QCheckBox(Tr("&One Instance"), gbInterface);
+    chkOneInst = new QCheckBox(Tr("On&e Instance"), gbInterface);
     chkOneInst->setObjectName(QStringLiteral("chkOneInst"));
     chkShowTabs = new QCheckBox(Tr("Always Show Tabs"), gbInterface);
     chkShowTabs->setObjectName(QStringLiteral("chkShowTabs"));
@@ -54,7 +54,7 @@ TfrmOptionsMain::TfrmOptionsMain(QWidget *parent, TGeneralPageServices services)
     codepageLayout->addRow(Tr("Default Codepage:"), cbDefCP);
     codepageLayout->addRow(Tr("Console Codepage:"), cbConCP);
 
-    rgFileNotify = new QGroupBox(Tr("&Monitor for external changes:"), this);
+    rgFileNotify = new QGroupBox(Tr("Monitor for e&xternal changes:"), this);
     rgFileNotify->setObjectName(QStringLiteral("rgFileNotify"));
     auto *notifyLayout = new QVBoxLayout(rgFileNotify);
     for (const char *caption : {"&Disabled", "&Notify only", "&Prompt to reload", "Reload &without prompting"}) {

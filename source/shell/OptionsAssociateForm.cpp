@@ -58,13 +58,13 @@ TfrmOptionsAssociate::TfrmOptionsAssociate(QWidget *parent, TSaveFileAsk askFile
     bnEdit = Button(this, "bnEdit", "&Edit...");
     bnDel = Button(this, "bnDel", "&Delete");
     bnSelectAll = Button(this, "bnSelectAll", "Se&lect All");
-    bnDeselectAll = Button(this, "bnDeselectAll", "&Unselect All");
+    bnDeselectAll = Button(this, "bnDeselectAll", "U&nselect All");
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {bnAdd, bnEdit, bnDel, bnSelectAll, bnDeselectAll})
         buttons->addWidget(b);
     buttons->addStretch(1);
 
-    auto *gbOptions = new QGroupBox(Tr("&Options"), this);
+    auto *gbOptions = new QGroupBox(Tr("O&ptions"), this);
     chkAllUsers = new QCheckBox(Tr("Associate for all users"), gbOptions);
     chkAllUsers->setObjectName(QStringLiteral("chkAllUsers"));
     (new QVBoxLayout(gbOptions))->addWidget(chkAllUsers);

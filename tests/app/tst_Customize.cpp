@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QLayout>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -195,6 +196,29 @@ private slots:
         dialog.ApplyTo(&list);
         QCOMPARE(TCommandList::PrimaryShortcut(list.Action("acFileSave")), key("Ctrl+O"));
         QVERIFY(list.Action("acFileOpen")->shortcuts().isEmpty());
+    }
+
+    // The dialog is only a few lines high: the balloon below its box must not be
+    // cut off at the dialog's edge, and its frame holds the whole text.
+    void inputBalloonShowsWholeText()
+    {
+        Korvex::TAppXmlStorage history(QStringLiteral("MRU"));
+        TdlgInput dialog(nullptr, &history);
+        dialog.SetText("a/b");
+        dialog.OnCheckValue = [](TdlgInput *, bool &error, QString &text) {
+            error = true;
+            text = "A theme name cannot contain \"/\" or \"\\\", control characters or a leading \".\".";
+        };
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.OkButton()->click();
+        QVERIFY(dialog.ToolTips()->IsShown(0));
+        QFrame *bubble = dialog.ToolTips()->Bubble(0);
+        QCOMPARE(bubble->visibleRegion().boundingRect(), bubble->rect());
+        QVERIFY2(bubble->height() >= bubble->layout()->totalHeightForWidth(bubble->width()),
+                 qPrintable(QString("%1 < %2").arg(bubble->height()).arg(bubble->layout()->totalHeightForWidth(bubble->width()))));
+        const QPoint boxBottom = dialog.TextBox()->mapToGlobal(QPoint(0, dialog.TextBox()->height()));
+        QCOMPARE(bubble->mapToGlobal(QPoint(0, 0)).y(), boxBottom.y());
     }
 
     void inputDialogChecksItsValue()

@@ -79,8 +79,10 @@ private slots:
         QVERIFY(typing->hasFocus());
         // The bubble sits inside the window, near its top right.
         const QRect bubble = window.ToolTips()->Bubble(0)->geometry();
-        QVERIFY(window.rect().contains(bubble));
-        QVERIFY2(bubble.right() > window.width() / 2, qPrintable(QString::number(bubble.right())));
+        const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
+        QVERIFY2(frame.contains(bubble), qPrintable(QString("%1,%2 %3x%4").arg(bubble.x()).arg(bubble.y())
+                                                        .arg(bubble.width()).arg(bubble.height())));
+        QVERIFY2(bubble.right() > frame.center().x(), qPrintable(QString::number(bubble.right())));
         QTRY_VERIFY_WITH_TIMEOUT(!window.ToolTips()->IsShown(0), 5000);
         QVERIFY(typing->hasFocus());
     }

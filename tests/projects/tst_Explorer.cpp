@@ -272,27 +272,29 @@ private slots:
         QVERIFY(QDir().mkpath(path("f/sub")));
         WriteFile(path("f/a.txt"), "text");
         QVERIFY(::mkfifo(QFile::encodeName(path("f/pipe")).constData(), 0600) == 0);
+        // Keys go to the box, as the window system sends them; its line edit
+        // only holds the text.
         QLineEdit *edit = FForm->cbCMD->lineEdit();
 
         edit->setText(path("nothing here"));
-        press(edit, Qt::Key_Return);
+        press(FForm->cbCMD, Qt::Key_Return);
         QVERIFY(!FForm->IsShowingFolder());
         QCOMPARE(EditorManager->GetCount(), 0);
         QVERIFY(FHost->Notifications.isEmpty());
 
         edit->setText(path("f/pipe"));
-        press(edit, Qt::Key_Return);
+        press(FForm->cbCMD, Qt::Key_Return);
         QCOMPARE(EditorManager->GetCount(), 0);
         QCOMPARE(FHost->Notifications.size(), 1);
         QVERIFY(FHost->Notifications.constFirst().contains(path("f/pipe")));
 
         edit->setText(path("f/a.txt"));
-        press(edit, Qt::Key_Return);
+        press(FForm->cbCMD, Qt::Key_Return);
         QCOMPARE(EditorManager->GetCount(), 1);
         QCOMPARE(EditorManager->GetEditor(0)->GetFileName(), path("f/a.txt"));
 
         edit->setText(path("f/sub"));
-        press(edit, Qt::Key_Return);
+        press(FForm->cbCMD, Qt::Key_Return);
         QTRY_COMPARE(FForm->CurrentPath(), path("f/sub"));
         QCOMPARE(FForm->cbCMD->count(), 0); // typing adds no favourite
     }
