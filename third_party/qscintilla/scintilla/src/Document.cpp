@@ -2362,6 +2362,10 @@ void Document::AnnotationSetStyles(Sci::Line line, const unsigned char *styles) 
 	}
 }
 
+bool Document::AnnotationsEmpty() const {	// Korvex
+	return Annotations()->Empty();
+}
+
 int Document::AnnotationLines(Sci::Line line) const {
 	return Annotations()->Lines(line);
 }
