@@ -137,7 +137,7 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
     const bool wasReadOnly = isReadOnly();
     setReadOnly(false);
     FBreaksKnown = false;
-    const long options = largeFile ? largeDocumentOptions(text.size()) : SC_DOCUMENTOPTION_DEFAULT;
+    const long options = largeFile ? largeDocumentOptions(text.size()) : long(SC_DOCUMENTOPTION_DEFAULT);
     if (largeFile != FLargeFile || (largeFile && SendScintilla(SCI_GETDOCUMENTOPTIONS) != options)) {
         // Style bytes double the memory of a huge text and styling it all stalls
         // jumps to its end; a fresh document without them takes its place.
@@ -480,15 +480,25 @@ void TEditorControl::noteBreakChange(bool insert, qsizetype position, const char
     const qsizetype from = qMax<qsizetype>(0, position - 1);
     const qsizetype removedEnd = insert ? position : position + length;
     const qsizetype to = qMin(total, removedEnd + 1);
+    // Most changes (typing, a Replace All's words) hold no break and do not part a
+    // CR from its LF: nothing to count, and nothing allocated per change.
+    const QByteArrayView changed = insert ? QByteArrayView(text, length) : RangeView(position, removedEnd);
+    const auto charAt = [this](qsizetype p) {
+        return char(const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETCHARAT, long(p)));
+    };
+    const bool parted = from < position && to > removedEnd && charAt(from) == '\r' && charAt(removedEnd) == '\n';
+    if (!parted && !changed.contains('\r') && !changed.contains('\n'))
+        return;
     const QByteArray before = RangeView(from, position).toByteArray();
     const QByteArray after = RangeView(removedEnd, to).toByteArray();
     Korvex::TLineBreakCounter old, now;
     old.Add(before);
-    old.Add(RangeView(position, removedEnd));
+    if (!insert)
+        old.Add(changed);
     old.Add(after);
     now.Add(before);
     if (insert)
-        now.Add(QByteArrayView(text, length));
+        now.Add(changed);
     now.Add(after);
     FBreaks.crlf += now.Count.crlf - old.Count.crlf;
     FBreaks.lf += now.Count.lf - old.Count.lf;
