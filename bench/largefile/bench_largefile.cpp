@@ -142,6 +142,15 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// CPU time of the calling (window) thread: what a stall cost it, apart from
+// waiting for a core on a loaded machine.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 struct TTimes {
     double wall = 0;
     double cpu = 0;
@@ -185,18 +194,29 @@ int keyCount()
     return keys > 0 ? keys : 5;
 }
 
-TTimes worstKeystrokeMs(TEditorControl *se, qsizetype position)
+// The first keystroke after a jump moves the buffer's gap there; the ones after
+// it at the same place should not cost that again.
+struct TKeystrokes {
+    TTimes first;
+    TTimes worstAfter; // of the 2nd..nth
+};
+
+TKeystrokes keystrokesAt(TEditorControl *se, qsizetype position)
 {
-    TTimes worst;
+    TKeystrokes r;
     const int count = keyCount();
     for (int i = 0; i < count; ++i) {
         const TTimes ms = keystrokeMs(se, std::min(position + i, se->TextLength()));
         if (qEnvironmentVariableIsSet("BENCH_DIAG"))
-            std::printf("    keystroke at %lld: %.2f ms\n", qlonglong(position + i), ms.wall);
-        worst.wall = std::max(worst.wall, ms.wall);
-        worst.cpu = std::max(worst.cpu, ms.cpu);
+            std::printf("    keystroke at %lld: %.2f ms (CPU %.2f)\n", qlonglong(position + i), ms.wall, ms.cpu);
+        if (i == 0) {
+            r.first = ms;
+            continue;
+        }
+        r.worstAfter.wall = std::max(r.worstAfter.wall, ms.wall);
+        r.worstAfter.cpu = std::max(r.worstAfter.cpu, ms.cpu);
     }
-    return worst;
+    return r;
 }
 
 void run(const QByteArray &sizeArg)
@@ -256,16 +276,36 @@ void run(const QByteArray &sizeArg)
     // The rest arrives in the background: the window handles its events meanwhile.
     auto *doc = static_cast<TEditor *>(ActiveEditor.get());
     const bool background = doc->IsLoading();
-    double longestStallMs = 0;
+    double longestStallMs = 0, longestStallCpuMs = 0, mostCpuMs = 0;
     QElapsedTimer stall;
     stall.start();
-    while (doc->IsLoading()) {
+    double stallCpu = threadCpuMs();
+    auto probeStall = [&] {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        longestStallMs = std::max(longestStallMs, stall.nsecsElapsed() / 1e6);
+        const double ms = stall.nsecsElapsed() / 1e6;
+        const double cpu = threadCpuMs() - stallCpu;
+        if (ms > longestStallMs) {
+            longestStallMs = ms;
+            longestStallCpuMs = cpu;
+        }
+        mostCpuMs = std::max(mostCpuMs, cpu);
         stall.restart();
+        stallCpu = threadCpuMs();
+    };
+    while (doc->IsLoading()) {
+        probeStall();
         QThread::msleep(1);
     }
     const TTimes loaded = timer.elapsed();
+    // What the swap left to do afterwards (painting the new text, timers) counts too.
+    if (background) {
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 500) {
+            probeStall();
+            QThread::msleep(1);
+        }
+    }
     const qint64 decodedBytes = se->TextLength();
 
     malloc_trim(0);
@@ -291,9 +331,9 @@ void run(const QByteArray &sizeArg)
             std::printf("events after %.2f ms\n", t.nsecsElapsed() / 1e6);
         }
     }
-    const TTimes startMs = worstKeystrokeMs(se, 0);
-    const TTimes middleMs = worstKeystrokeMs(se, se->TextLength() / 2);
-    const TTimes endMs = worstKeystrokeMs(se, se->TextLength());
+    const TKeystrokes startMs = keystrokesAt(se, 0);
+    const TKeystrokes middleMs = keystrokesAt(se, se->TextLength() / 2);
+    const TKeystrokes endMs = keystrokesAt(se, se->TextLength());
 
     TStopwatch saveTimer;
     if (!ActiveFileCommands->Save())
@@ -316,15 +356,21 @@ void run(const QByteArray &sizeArg)
     if (background) {
         std::printf("  fully loaded          %8.1f ms   = %.2f x plain read (CPU %.1f ms)\n", loaded.wall,
                     loaded.wall / plainMs, loaded.cpu);
-        std::printf("  longest stall         %8.1f ms   (window without events while loading)\n", longestStallMs);
+        std::printf("  longest stall         %8.1f ms   (window without events while loading and 0.5 s after; "
+                    "its window-thread CPU %.1f ms, most CPU in one stall %.1f ms)\n",
+                    longestStallMs, longestStallCpuMs, mostCpuMs);
     }
     std::printf("  peak resident         %8.1f MB   (process, during load)\n", peakKb / 1024.0);
     std::printf("  resident after load   %8.1f MB   added = %.2f x decoded text (goal <= %s)\n", rssKb / 1024.0,
                 residentFactor, se->IsLargeFile() ? "1.5" : "2.5");
-    std::printf("  keystroke start/middle/end (worst of %d): %.2f / %.2f / %.2f ms (goal < %s)\n", keyCount(),
-                startMs.wall, middleMs.wall, endMs.wall, oneLine ? "250" : "16");
-    std::printf("    CPU                                     %.2f / %.2f / %.2f ms\n", startMs.cpu, middleMs.cpu,
-                endMs.cpu);
+    std::printf("  keystroke start/middle/end, first after the jump: %.2f / %.2f / %.2f ms (CPU %.2f / %.2f / %.2f)\n",
+                startMs.first.wall, middleMs.first.wall, endMs.first.wall, startMs.first.cpu, middleMs.first.cpu,
+                endMs.first.cpu);
+    std::printf("  keystroke start/middle/end, worst of the next %d: %.2f / %.2f / %.2f ms (goal < %s)\n",
+                keyCount() - 1, startMs.worstAfter.wall, middleMs.worstAfter.wall, endMs.worstAfter.wall,
+                oneLine ? "250" : "16");
+    std::printf("    CPU                                     %.2f / %.2f / %.2f ms\n", startMs.worstAfter.cpu,
+                middleMs.worstAfter.cpu, endMs.worstAfter.cpu);
     std::printf("  save                  %8.1f ms   (CPU %.1f ms%s)\n", save.wall, save.cpu,
                 oneLine ? "; goal < 3000" : "");
     std::fflush(stdout);

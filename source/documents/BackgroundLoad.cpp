@@ -89,7 +89,7 @@ void TBackgroundLoad::finish(const Korvex::TLoadedText &facts)
         FWorker.join();
     Korvex::TLoadedText result = facts;
     if (result.ok && FControl && FLoader) {
-        FControl->ShowLoaded(FLoader);
+        FControl->ShowLoaded(FLoader, result.breaks);
         FLoader = nullptr;
     } else if (result.ok) {
         result.ok = false;

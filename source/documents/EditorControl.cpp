@@ -63,12 +63,13 @@ TEditorControl::TEditorControl(QWidget *parent)
     setupSpellIndicator();
     setupLinkIndicators();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type, const char *, int length) {
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type, const char *text, int length) {
         if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
             FTextChanged = true;
             // A change at or after the counted position leaves the count valid.
             if (position < FColumnPos)
                 FColumnPos = -1;
+            noteBreakChange((type & SC_MOD_BEFOREINSERT) != 0, position, text, length);
             emit textAboutToChange((type & SC_MOD_BEFOREINSERT) != 0, position, length);
         }
     });
@@ -120,6 +121,7 @@ void TEditorControl::showDocument(long doc, bool largeFile)
     const long index = SendScintilla(SCI_GETLINECHARACTERINDEX);
     SendScintilla(SCI_SETDOCPOINTER, 0UL, doc);
     FColumnPos = -1;
+    FBreaksKnown = false;
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, doc);
     for (size_t i = 0; i < std::size(documentSettings); ++i)
         SendScintilla(documentSettings[i][1], static_cast<unsigned long>(values[i]));
@@ -134,12 +136,12 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
 {
     const bool wasReadOnly = isReadOnly();
     setReadOnly(false);
-    if (largeFile != FLargeFile) {
+    FBreaksKnown = false;
+    const long options = largeFile ? largeDocumentOptions(text.size()) : long(SC_DOCUMENTOPTION_DEFAULT);
+    if (largeFile != FLargeFile || (largeFile && SendScintilla(SCI_GETDOCUMENTOPTIONS) != options)) {
         // Style bytes double the memory of a huge text and styling it all stalls
         // jumps to its end; a fresh document without them takes its place.
         setLexer(nullptr);
-        const long options = largeFile ? (SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE)
-                                       : SC_DOCUMENTOPTION_DEFAULT;
         showDocument(SendScintilla(SCI_CREATEDOCUMENT, 0L, options), largeFile);
     }
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -156,6 +158,17 @@ void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
     setReadOnly(wasReadOnly);
+    FBreaksKnown = false; // counted when first asked
+}
+
+long TEditorControl::largeDocumentOptions(qsizetype textSize)
+{
+    // 64-bit line tables (the line starts and the character index) take twice the
+    // memory of 32-bit ones: a third of a huge text's size. They are needed only
+    // where positions may pass 2 GB; a text loaded with this much room left refuses
+    // an insertion that would cross that line instead.
+    const bool wide = textSize > NarrowDocumentLimit;
+    return SC_DOCUMENTOPTION_STYLES_NONE | (wide ? SC_DOCUMENTOPTION_TEXT_LARGE : 0);
 }
 
 ILoader *TEditorControl::CreateLoader(qsizetype textSize)
@@ -166,11 +179,11 @@ ILoader *TEditorControl::CreateLoader(qsizetype textSize)
     ensureCharacterIndex();
     // The same room for typing as LoadUtf8 gives.
     const qsizetype room = textSize + qMax<qsizetype>(1 << 16, textSize / 32);
-    const long options = SC_DOCUMENTOPTION_STYLES_NONE | SC_DOCUMENTOPTION_TEXT_LARGE;
+    const long options = largeDocumentOptions(textSize);
     return reinterpret_cast<ILoader *>(SendScintilla(SCI_CREATELOADER, static_cast<unsigned long>(room), options));
 }
 
-void TEditorControl::ShowLoaded(ILoader *loader)
+void TEditorControl::ShowLoaded(ILoader *loader, const Korvex::TLineBreakCount &breaks)
 {
     // The preview's place carries over: it shows the start of the same text.
     const long anchor = SendScintilla(SCI_GETANCHOR);
@@ -188,6 +201,8 @@ void TEditorControl::ShowLoaded(ILoader *loader)
     SendScintilla(SCI_SETFIRSTVISIBLELINE, firstLine);
     SendScintilla(SCI_SETXOFFSET, xOffset);
     setReadOnly(wasReadOnly);
+    FBreaks = breaks;
+    FBreaksKnown = true;
 }
 
 QByteArrayView TEditorControl::Utf8View() const
@@ -439,11 +454,55 @@ bool TEditorControl::ReplaceRange(qsizetype start, qsizetype end, QByteArrayView
 
 Korvex::TLineBreakCount TEditorControl::CountLineBreaks() const
 {
-    // In the two pieces on either side of the gap, so that nothing is moved.
-    auto *self = const_cast<TEditorControl *>(this);
-    const qsizetype length = TextLength();
-    const qsizetype gap = qBound(qsizetype(0), qsizetype(self->SendScintilla(SCI_GETGAPPOSITION)), length);
-    return Korvex::CountLineBreaks(RangeView(0, gap), RangeView(gap, length));
+    if (!FBreaksKnown) {
+        // In the two pieces on either side of the gap, so that nothing is moved.
+        auto *self = const_cast<TEditorControl *>(this);
+        const qsizetype length = TextLength();
+        const qsizetype gap = qBound(qsizetype(0), qsizetype(self->SendScintilla(SCI_GETGAPPOSITION)), length);
+        FBreaks = Korvex::CountLineBreaks(RangeView(0, gap), RangeView(gap, length));
+        FBreaksKnown = true;
+    }
+    return FBreaks;
+}
+
+void TEditorControl::noteBreakChange(bool insert, qsizetype position, const char *text, qsizetype length)
+{
+    if (!FBreaksKnown || length <= 0)
+        return;
+    if (insert && !text) {
+        FBreaksKnown = false;
+        return;
+    }
+    // Only the changed bytes and one neighbour on each side can change what a break
+    // is: those bytes are counted as they are and as they will be. A pair reaching
+    // out of that window is miscounted the same way in both, which cancels out.
+    const qsizetype total = TextLength();
+    const qsizetype from = qMax<qsizetype>(0, position - 1);
+    const qsizetype removedEnd = insert ? position : position + length;
+    const qsizetype to = qMin(total, removedEnd + 1);
+    // Most changes (typing, a Replace All's words) hold no break and do not part a
+    // CR from its LF: nothing to count, and nothing allocated per change.
+    const QByteArrayView changed = insert ? QByteArrayView(text, length) : RangeView(position, removedEnd);
+    const auto charAt = [this](qsizetype p) {
+        return char(const_cast<TEditorControl *>(this)->SendScintilla(SCI_GETCHARAT, long(p)));
+    };
+    const bool parted = from < position && to > removedEnd && charAt(from) == '\r' && charAt(removedEnd) == '\n';
+    if (!parted && !changed.contains('\r') && !changed.contains('\n'))
+        return;
+    const QByteArray before = RangeView(from, position).toByteArray();
+    const QByteArray after = RangeView(removedEnd, to).toByteArray();
+    Korvex::TLineBreakCounter old, now;
+    old.Add(before);
+    if (!insert)
+        old.Add(changed);
+    old.Add(after);
+    now.Add(before);
+    if (insert)
+        now.Add(changed);
+    now.Add(after);
+    FBreaks.crlf += now.Count.crlf - old.Count.crlf;
+    FBreaks.lf += now.Count.lf - old.Count.lf;
+    FBreaks.cr += now.Count.cr - old.Count.cr;
 }
 
 bool TEditorControl::ConvertLineBreaks(int scintillaEolMode)

@@ -37,7 +37,8 @@ public:
     // Shows the filled document in place of the current one (large-file mode): the
     // settings of the document carry over, and so do caret, selection and scroll.
     // Takes the loader's reference; unmodified, with an empty undo history.
-    void ShowLoaded(ILoader *loader);
+    // breaks: the loaded text's line breaks, counted while it was read.
+    void ShowLoaded(ILoader *loader, const Korvex::TLineBreakCount &breaks);
     qsizetype TextLength() const;
     int LineCount() const;
     bool IsLargeFile() const { return FLargeFile; }
@@ -84,7 +85,8 @@ public:
     // differs is touched: bytes the new text shares at either end stay in place.
     // Returns false when the new text equals the old.
     bool ReplaceRange(qsizetype start, qsizetype end, QByteArrayView text);
-    // The line breaks of the whole text, counted where the text lies.
+    // The line breaks of the whole text: counted where the text lies once, then
+    // kept up to date by each change, so asking after every edit costs nothing.
     Korvex::TLineBreakCount CountLineBreaks() const;
     // Turns every line break into the style (SC_EOL_*) as one undo step.
     bool ConvertLineBreaks(int scintillaEolMode);
@@ -230,6 +232,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Large texts up to this size get 32-bit positions (see largeDocumentOptions).
+    static constexpr qsizetype NarrowDocumentLimit = qsizetype(1536) << 20;
+    static long largeDocumentOptions(qsizetype textSize);
     void onUpdateUi(int updated);
     void setupBracketIndicators();
     void setupSpellIndicator();
@@ -240,6 +245,8 @@ private:
     // Shows a new Scintilla document (taking its reference) with the old one's settings.
     void showDocument(long doc, bool largeFile);
     void ensureCharacterIndex() const;
+    // Brings the count of line breaks up to date before an insertion (text) or a deletion.
+    void noteBreakChange(bool insert, qsizetype position, const char *text, qsizetype length);
     bool autoCorrectWordEnd(QKeyEvent *event);
 
     bool FLargeFile = false;
@@ -248,6 +255,9 @@ private:
     bool FWordWrap = false;
     // A text change was announced and not yet reported by contentChanged.
     bool FTextChanged = false;
+    // The line breaks of the text, when known (see CountLineBreaks).
+    mutable Korvex::TLineBreakCount FBreaks;
+    mutable bool FBreaksKnown = false;
     bool FLinkKeys = false;
     bool FBracketsShown = false;
     QColor FLinkColor;

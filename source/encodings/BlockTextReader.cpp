@@ -93,28 +93,6 @@ private:
     QByteArray FCarry, FJoined, FOut;
 };
 
-// Line breaks counted piece by piece; a CR LF pair cut between two pieces counts once.
-struct TBreakCounter {
-    TLineBreakCount Count;
-    bool LastWasCr = false;
-
-    void Add(QByteArrayView text)
-    {
-        if (text.isEmpty())
-            return;
-        const TLineBreakCount n = CountLineBreaks(text);
-        Count.crlf += n.crlf;
-        Count.lf += n.lf;
-        Count.cr += n.cr;
-        if (LastWasCr && text.front() == '\n') {
-            --Count.cr;
-            --Count.lf;
-            ++Count.crlf;
-        }
-        LastWasCr = text.back() == '\r';
-    }
-};
-
 } // namespace
 
 TBlockTextReader::TBlockTextReader(const QString &path, int requestedCodepage)
@@ -215,7 +193,7 @@ TLoadedText TBlockTextReader::Read(const TSink &sink, const std::atomic<bool> &s
         FStopped = true;
         return r;
     }
-    TBreakCounter breaks;
+    TLineBreakCounter breaks;
     if (!pass([&](QByteArrayView text) {
             breaks.Add(text);
             return text.isEmpty() || !sink.Text || sink.Text(text);
@@ -223,6 +201,7 @@ TLoadedText TBlockTextReader::Read(const TSink &sink, const std::atomic<bool> &s
         return r;
     r.lineBreak = breaks.Count.Style();
     r.mixedBreaks = breaks.Count.Mixed();
+    r.breaks = breaks.Count;
     r.ok = true;
     return r;
 }

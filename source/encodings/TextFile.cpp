@@ -477,6 +477,22 @@ TLineBreakCount CountLineBreaks(QByteArrayView first, QByteArrayView second)
     return n;
 }
 
+void TLineBreakCounter::Add(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return;
+    const TLineBreakCount n = CountLineBreaks(text);
+    Count.crlf += n.crlf;
+    Count.lf += n.lf;
+    Count.cr += n.cr;
+    if (LastWasCr && text.front() == '\n') {
+        --Count.cr;
+        --Count.lf;
+        ++Count.crlf;
+    }
+    LastWasCr = text.back() == '\r';
+}
+
 QByteArray ConvertLineBreaks(QByteArrayView text, int lineBreak)
 {
     if (lineBreak != lbCRLF && lineBreak != lbLF && lineBreak != lbCR)

@@ -41,6 +41,13 @@ struct TLineBreakCount {
 // Counts CR LF pairs, lone LF and lone CR; a text in two pieces (a CR at the end
 // of the first and an LF at the start of the second make one pair).
 TLineBreakCount CountLineBreaks(QByteArrayView first, QByteArrayView second = {});
+// Line breaks counted over consecutive pieces; a CR LF pair cut between two pieces counts once.
+struct TLineBreakCounter {
+    TLineBreakCount Count;
+    bool LastWasCr = false;
+
+    void Add(QByteArrayView text);
+};
 
 struct TLoadedText {
     bool ok = false;
@@ -49,6 +56,7 @@ struct TLoadedText {
     int codepage = 0;          // the code page actually used
     int lineBreak = lbDefault; // the style of most breaks: new lines get it
     bool mixedBreaks = false;  // the file holds more than one kind of break
+    TLineBreakCount breaks;    // the breaks of each kind (set by the block-wise reader)
     bool hadUtf8Bom = false;   // a UTF-8 file started with EF BB BF (which is not in text)
 };
 

@@ -7,6 +7,7 @@
 #include "documents/EditorForm.h"
 #include "documents/PromptService.h"
 #include "encodings/Codepage.h"
+#include "encodings/TextFile.h"
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
 
@@ -112,6 +113,51 @@ private slots:
         // Character positions work on the loaded text (its index came with it).
         const qsizetype end = control()->TextLength();
         QCOMPARE(control()->PositionFromCharOffset(control()->CharOffsetFromPosition(end)), end);
+    }
+
+    // The count of line breaks is handed over by the load and then follows each
+    // edit; every step is checked against a count of the whole text.
+    void breakCountFollowsEdits()
+    {
+        const QString file = path("big.txt");
+        WriteFile(file, cp1251File());
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        QTRY_VERIFY_WITH_TIMEOUT(!active()->IsLoading(), 20000);
+        TEditorControl *se = control();
+        auto show = [](const Korvex::TLineBreakCount &n) {
+            return QStringLiteral("crlf %1 lf %2 cr %3").arg(n.crlf).arg(n.lf).arg(n.cr);
+        };
+        auto recount = [se] { return Korvex::CountLineBreaks(se->Utf8View()); };
+        QCOMPARE(show(se->CountLineBreaks()), show(recount()));
+
+        const QByteArray text = se->Utf8View().toByteArray();
+        const qsizetype crlf = text.indexOf("\r\n", 100);
+        const qsizetype lf = text.indexOf("0\n") + 1; // a line of a lone LF
+        QVERIFY(crlf > 0 && lf > 0 && text.at(lf - 1) != '\r');
+        struct TEdit {
+            qsizetype start, end;
+            QByteArray text;
+        };
+        // In order; each position is the text's as the step before left it.
+        const TEdit edits[] = {
+            {lf, lf, "\r"},              // LF becomes CR LF
+            {crlf + 1, crlf + 1, "x"},  // a pair split: CR, x, LF
+            {crlf + 1, crlf + 2, ""},   // joined again
+            {crlf + 1, crlf + 2, ""},   // the LF of a pair gone: a lone CR
+            {0, 0, "\n\r"},             // at the very start
+            {50, 400, "a\rb\n\r"},      // over several lines, ending in a CR before text
+            {-1, 0, "\r\r"},             // the last byte (a LF after a CR) replaced
+        };
+        for (const TEdit &edit : edits) {
+            const qsizetype start = edit.start < 0 ? se->TextLength() - 1 : edit.start;
+            se->ReplaceRange(start, edit.start < 0 ? start + 1 : edit.end, edit.text);
+            QCOMPARE(show(se->CountLineBreaks()), show(recount()));
+        }
+        while (se->isUndoAvailable()) {
+            se->undo();
+            QCOMPARE(show(se->CountLineBreaks()), show(recount()));
+        }
+        QCOMPARE(se->Utf8View().toByteArray(), text);
     }
 
     void closeOrCancelDuringLoadStops_data()

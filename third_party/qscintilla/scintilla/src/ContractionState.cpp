@@ -210,6 +210,12 @@ Sci::Line ContractionState<LINE>::DocFromDisplay(Sci::Line lineDisplay) const {
 
 template <typename LINE>
 void ContractionState<LINE>::InsertLines(Sci::Line lineDoc, Sci::Line lineCount) {
+	// Korvex: without folding or hidden lines only the count changes; one call per
+	// line took a noticeable time when a document of millions of lines is shown.
+	if (OneToOne()) {
+		linesInDocument += static_cast<LINE>(lineCount);
+		return;
+	}
 	for (int l = 0; l < lineCount; l++) {
 		InsertLine(lineDoc + l);
 	}

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <climits>
 #include <cassert>
 #include <cstring>
 #include <cstdio>
@@ -1231,6 +1232,13 @@ Sci::Position Document::InsertString(Sci::Position position, const char *s, Sci:
 		s = insertion.c_str();
 		insertLength = insertion.length();
 	}
+	// Korvex: a document without SC_DOCUMENTOPTION_TEXT_LARGE keeps its line tables
+	// in 32 bits; an insertion that would take positions past them is refused
+	// instead of corrupting every line after it.
+	if (!IsLarge() && insertLength > INT_MAX - Length()) {
+		enteredModification--;
+		return 0;
+	}
 	NotifyModified(
 		DocModification(
 			SC_MOD_BEFOREINSERT | SC_PERFORMED_USER,
@@ -1269,7 +1277,9 @@ int SCI_METHOD Document::AddData(const char *data, Sci_Position length) {
 			loaderReserve = 0;
 		}
 		const Sci::Position position = Length();
-		InsertString(position, data, length);
+		// Korvex: a refused insertion (see InsertString) fails the load rather than dropping text.
+		if (length > 0 && InsertString(position, data, length) != length)
+			return SC_STATUS_FAILURE;
 	} catch (std::bad_alloc &) {
 		return SC_STATUS_BADALLOC;
 	} catch (...) {
@@ -2350,6 +2360,10 @@ void Document::AnnotationSetStyles(Sci::Line line, const unsigned char *styles) 
 	if (line >= 0 && line < LinesTotal()) {
 		Annotations()->SetStyles(line, styles);
 	}
+}
+
+bool Document::AnnotationsEmpty() const {	// Korvex
+	return Annotations()->Empty();
 }
 
 int Document::AnnotationLines(Sci::Line line) const {

@@ -5235,7 +5235,11 @@ void Editor::SetDocPointer(Document *document) {
 	// Reset the contraction state to fully shown.
 	pcs->Clear();
 	pcs->InsertLines(0, pdoc->LinesTotal() - 1);
-	SetAnnotationHeights(0, pdoc->LinesTotal());
+	// Korvex: the fresh contraction state shows each line at height 1, which only
+	// wrapping or annotations change; visiting every line of a huge document held
+	// the window when it was shown.
+	if (Wrapping() || !pdoc->AnnotationsEmpty())
+		SetAnnotationHeights(0, pdoc->LinesTotal());
 	view.llc.Deallocate();
 	NeedWrapping();
 

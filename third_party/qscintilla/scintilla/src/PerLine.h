@@ -135,6 +135,7 @@ public:
 	void SetStyles(Sci::Line line, const unsigned char *styles);
 	int Length(Sci::Line line) const;
 	int Lines(Sci::Line line) const;
+	bool Empty() const noexcept { return annotations.Length() == 0; }	// Korvex
 };
 
 typedef std::vector<int> TabstopList;
