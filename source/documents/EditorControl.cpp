@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -426,6 +427,10 @@ qsizetype toCharStart(QByteArrayView text, qsizetype i)
 
 bool TEditorControl::ReplaceRange(qsizetype start, qsizetype end, QByteArrayView text)
 {
+    // A range past the end would reach the control as a target it does not check, which corrupts its line tables.
+    const qsizetype length = TextLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
     const QByteArray old = RangeView(start, end).toByteArray();
     qsizetype head = 0;
     const qsizetype common = qMin(old.size(), text.size());

@@ -153,6 +153,10 @@ private slots:
             se->ReplaceRange(start, edit.start < 0 ? start + 1 : edit.end, edit.text);
             QCOMPARE(show(se->CountLineBreaks()), show(recount()));
         }
+        // A range reaching past the end is cut at the end instead of corrupting the line tables.
+        se->ReplaceRange(se->TextLength() - 1, se->TextLength() + 1000, "yz\n");
+        QVERIFY(se->Utf8View().endsWith("yz\n"));
+        QCOMPARE(show(se->CountLineBreaks()), show(recount()));
         while (se->isUndoAvailable()) {
             se->undo();
             QCOMPARE(show(se->CountLineBreaks()), show(recount()));
