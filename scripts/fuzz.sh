@@ -10,7 +10,7 @@ shift || true
 
 source "$here/scripts/clang-setup.sh"
 targets=(fuzz_object_text fuzz_settings_xml fuzz_mru fuzz_decode fuzz_detect fuzz_language fuzz_filetypes fuzz_theme
-         fuzz_project fuzz_print_settings fuzz_autocorrect fuzz_templates fuzz_spell_words fuzz_journal)
+         fuzz_project fuzz_print_settings fuzz_autocorrect fuzz_templates fuzz_spell_words fuzz_journal fuzz_session)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON >/dev/null
 nice -n 19 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
@@ -31,6 +31,7 @@ seeds() {
         fuzz_templates) ls "$here"/data/Autocomplete/* ;;
         fuzz_spell_words) ls "$here"/fuzz/corpus/spell/* ;;
         fuzz_journal) ls "$here"/fuzz/corpus/journal/* ;;
+        fuzz_session) ls "$here"/tests/data/session/* ;;
     esac 2>/dev/null || true
 }
 

@@ -96,6 +96,7 @@ bool TInstanceMutex::Create()
         }
     }
     ::close(guard); // releases the guard
+    FAlone = alone;
     return alone;
 }
 

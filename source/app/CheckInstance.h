@@ -42,10 +42,13 @@ public:
     // is alone); false also when the lock could not be set up.
     bool Create();
     bool IsValid() const { return FFd >= 0; }
+    // What Create found: no other instance ran at the time.
+    bool WasAlone() const { return FAlone; }
 
 private:
     QString FFolder;
     int FFd = -1;
+    bool FAlone = false;
 };
 
 // Receives messages sent to this instance's handle.

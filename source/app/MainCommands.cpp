@@ -615,9 +615,15 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         }
         [[fallthrough]];
     case QEvent::KeyRelease:
-        // Typing and clicking change what the toolbar buttons may do.
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
+        // Typing and clicking change what the toolbar buttons may do, and where
+        // the session's caret is.
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this) {
             FIdleUpdate->start();
+            noteSessionChanged();
+        }
+        break;
+    case QEvent::Wheel:
+        noteSessionChanged(); // scrolled
         break;
     default:
         break;

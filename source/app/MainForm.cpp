@@ -153,6 +153,7 @@ void TfrmMain::createDocumentArea()
     connect(tcWindows, &QTabBar::currentChanged, this, &TfrmMain::tabSelected);
     connect(tcWindows, &QTabBar::tabCloseRequested, this, &TfrmMain::tabCloseRequested);
     connect(tcWindows, &QWidget::customContextMenuRequested, this, &TfrmMain::showTabMenu);
+    connect(tcWindows, &QTabBar::tabMoved, this, &TfrmMain::noteSessionChanged);
     layout->addWidget(tcWindows);
 
     FMdiArea = new QMdiArea(central);
@@ -160,7 +161,10 @@ void TfrmMain::createDocumentArea()
     FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FMdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateCommands();
+        noteSessionChanged();
+    });
     layout->addWidget(FMdiArea, 1);
     setCentralWidget(central);
 }

@@ -23,6 +23,7 @@ class TCommandList;
 class TdmCom;
 class TQNToolTipManager;
 class TRecentList;
+struct TSessionItem;
 namespace Korvex {
 class TAppXmlStorage;
 class TSingleInstance;
@@ -111,6 +112,15 @@ public:
     void StartRecovery();
     // What the start told about recovered and damaged journals (empty: nothing).
     QString RecoveryNotice() const { return FRecoveryNotice; }
+    // A start's documents, in this order: the command line's files (a new
+    // document without any), the journals of instances that are gone and, for
+    // a start without files while no other instance runs, the last session's
+    // documents (App.RestoreSession). What the start has to tell is shown once
+    // the start is over.
+    void OpenStartDocuments(const QList<TLocationRec> &files);
+    // Recovered journals, damaged ones, files of the last session that are gone.
+    QString StartNotice() const;
+    QList<IEditor *> DocumentsInTabOrder() const;
 
     // Set when the start-up hand-over decided that this instance ends without showing.
     bool IsEnding() const { return FEnding; }
@@ -168,6 +178,13 @@ private:
     void createStatusBar();
     void createNotification();
     void connectOptions();
+    // MainSession.cpp
+    void startSession(bool withoutFiles);
+    void restoreSession();
+    std::shared_ptr<IEditor> openSessionDocument(const TSessionItem &item);
+    QByteArray captureSession() const;
+    void noteSessionChanged();
+    void finishSession();
     // MainFormTabs.cpp
     int tabIndexOf(const IEditor *editor) const;
     IEditor *editorOfTab(int index) const;
@@ -267,6 +284,9 @@ private:
     Korvex::TSingleInstance *FInstance = nullptr;
     TRecoveryKeeper *FRecovery = nullptr;
     QString FRecoveryNotice;
+    QString FSessionNotice;
+    // This instance keeps the session (it started alone and without files).
+    bool FSessionOwner = false;
 };
 
 // The one main window while it exists.

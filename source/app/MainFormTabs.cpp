@@ -28,6 +28,7 @@ IEditor *TfrmMain::editorOfTab(int index) const
 
 void TfrmMain::AddTab(IEditor *editor)
 {
+    noteSessionChanged();
     scheduleProjectRefresh();
     if (!editor || tabIndexOf(editor) >= 0)
         return;
@@ -42,6 +43,7 @@ void TfrmMain::AddTab(IEditor *editor)
 
 void TfrmMain::UpdateTab(IEditor *editor)
 {
+    noteSessionChanged();
     scheduleProjectRefresh();
     const int index = tabIndexOf(editor);
     if (index < 0)
@@ -62,6 +64,7 @@ void TfrmMain::UpdateTab(IEditor *editor)
 
 void TfrmMain::RemoveTab(IEditor *editor)
 {
+    noteSessionChanged();
     scheduleProjectRefresh();
     const int index = tabIndexOf(editor);
     if (index < 0)

@@ -52,11 +52,6 @@ void TfrmMain::StartRecovery()
         LogException(damaged.join(QStringLiteral(", ")), QStringLiteral("TRecoveryKeeper"));
     }
     FRecoveryNotice = lines.join(QLatin1Char('\n'));
-    // Once the window is painted and the start is over: a balloon shown while
-    // the window is still coming up would be gone before anyone saw it.
-    if (!lines.isEmpty())
-        connect(this, &TfrmMain::DeferredStartupDone, this, [this] { ShowNotification(FRecoveryNotice); },
-                Qt::SingleShotConnection);
 
     auto *termination = new TTerminationSignals(this);
     connect(termination, &TTerminationSignals::terminationRequested, this, [this] {

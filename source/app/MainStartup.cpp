@@ -185,6 +185,7 @@ void TfrmMain::formDestroy()
             Options->App.FormState = sub->isMaximized()   ? TWindowState::wsMaximized
                                      : sub->isMinimized() ? TWindowState::wsMinimized
                                                           : TWindowState::wsNormal;
+    finishSession();
     closeAllDocumentsWithoutQuery();
     if (FRecovery)
         FRecovery->EndCleanly();

@@ -65,6 +65,8 @@ public:
     bool StoreHandle();
 
     QString RuntimeFolder() const { return FFolder; }
+    // No other instance of this data folder ran when this one started.
+    bool WasAlone() const { return FMutex.WasAlone(); }
 
     // Read and write the registry value "Handle" (the last started instance).
     std::function<quint32()> ReadHandle;

@@ -91,8 +91,7 @@ int main(int argc, char *argv[])
         // own; started before the window, its loading and unmapping held up the
         // window's own library loading and made the start about a third slower.
         PrefetchCodepages();
-        window.OpenCommandLineFiles(start.Files);
-        window.StartRecovery();
+        window.OpenStartDocuments(start.Files);
         window.BringProgramToFront();
         if (qEnvironmentVariableIntValue("KORVEX_STARTUP_BENCH") == 1)
             ReportFirstShowAndQuit(sinceStart);

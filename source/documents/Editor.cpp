@@ -666,8 +666,13 @@ void TEditor::loadFinished(const Korvex::TLoadedText &facts)
     se->setReadOnly(FReadMode);
     // The recorded place may lie past the preview: it is taken now, unless the
     // user has moved in the preview meanwhile.
-    if (se->CaretPosition() == 0 && se->AnchorPosition() == 0 && se->FirstVisibleLine() == 1)
-        RestorePosition();
+    const std::unique_ptr<THistoryMarkItem> pending = std::move(FPendingPlace);
+    if (se->CaretPosition() == 0 && se->AnchorPosition() == 0 && se->FirstVisibleLine() == 1) {
+        if (pending)
+            applyPosition(*pending);
+        else
+            RestorePosition();
+    }
     UpdateStatus();
 }
 
@@ -676,6 +681,7 @@ void TEditor::stopLoading()
     // Deleting the load stops its worker and waits for it.
     delete FLoad;
     FLoad = nullptr;
+    FPendingPlace.reset();
     if (control())
         control()->setReadOnly(FReadMode);
 }
@@ -738,6 +744,28 @@ void TEditor::capturePlace(TMarkItem &item) const
     item.BlockEndCol = se->ColumnFromPosition(end);
     item.TopLine = se->FirstVisibleLine();
     item.LeftChar = se->FirstVisibleColumn();
+}
+
+bool TEditor::GetPlace(THistoryMarkItem &place) const
+{
+    if (FPendingPlace) {
+        place = *FPendingPlace;
+        return true;
+    }
+    // The preview's place says nothing about where the loaded file will be.
+    if (!control() || IsLoading())
+        return false;
+    capturePlace(place);
+    place.ReadMode = FReadMode;
+    return true;
+}
+
+void TEditor::SetPlace(const THistoryMarkItem &place)
+{
+    if (IsLoading())
+        FPendingPlace = std::make_unique<THistoryMarkItem>(place);
+    else
+        applyPosition(place);
 }
 
 void TEditor::RecordPosition(TPositionKind kind)

@@ -93,6 +93,8 @@ public:
     bool AskSaveChanges() override;
     void RestorePosition() override;
     void RecordPosition(TPositionKind kind) override;
+    bool GetPlace(THistoryMarkItem &place) const override;
+    void SetPlace(const THistoryMarkItem &place) override;
     void NewDocument() override;
     bool OpenFile(const QString &fileName, TCodepage codepage, bool asTemplate) override;
     bool Save() override;
@@ -368,4 +370,6 @@ private:
     bool FDecrypted = false;
     // The background load of a large file, while it runs (owned by the window).
     QPointer<TBackgroundLoad> FLoad;
+    // A place asked for while the file loads; taken once it is loaded.
+    std::unique_ptr<THistoryMarkItem> FPendingPlace;
 };

@@ -283,11 +283,56 @@ void TRecoveryKeeper::drop(TEditor *editor)
     FEntries.erase(it);
 }
 
+void TRecoveryKeeper::KeepSession(const QString &path, std::function<QByteArray()> capture)
+{
+    FSessionPath = path;
+    FSessionCapture = std::move(capture);
+    FSessionWritten.clear();
+    NoteSessionChanged();
+}
+
+void TRecoveryKeeper::NoteSessionChanged()
+{
+    if (FFrozen || !FSessionCapture)
+        return;
+    FSessionDirty = true;
+    if (!FTimer.isActive())
+        FTimer.start(DelayMs);
+}
+
+void TRecoveryKeeper::writeSession()
+{
+    if (!FSessionDirty || !FSessionCapture)
+        return;
+    FSessionDirty = false;
+    QByteArray text = FSessionCapture();
+    // Caret moves that end where they began write nothing.
+    if (text.isNull() || text == FSessionWritten)
+        return;
+    FSessionWritten = text;
+    FWriter.WriteFile(FSessionPath, std::move(text));
+}
+
+bool TRecoveryKeeper::FinishSession()
+{
+    if (!FSessionCapture || FFrozen)
+        return false;
+    FSessionDirty = true;
+    writeSession();
+    FSessionCapture = nullptr;
+    FWriter.WaitIdle();
+    const QStringList errors = FWriter.TakeErrors();
+    for (const QString &error : errors)
+        qWarning("%s", qPrintable(error));
+    return errors.isEmpty();
+}
+
 void TRecoveryKeeper::writeDirty()
 {
     if (FFrozen)
         return;
     const TCostMeter meter(FCost);
+    writeSession();
     for (auto it = FEntries.begin(); it != FEntries.end();) {
         TEntry &entry = it->second;
         const std::shared_ptr<TEditor> editor = entry.Editor.lock();

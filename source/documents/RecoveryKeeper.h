@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -38,6 +39,16 @@ public:
     void NoteChanged(TEditor *editor);
     void NoteSaved(TEditor *editor);
     void NoteClosed(TEditor *editor);
+
+    // The list of open documents is kept with the journals, so a kill loses no
+    // more of it than of the text: capture gives its bytes (null: keep nothing
+    // now), asked on this thread at the journal's pace after NoteSessionChanged;
+    // they go to path off this thread when they differ from the last written.
+    void KeepSession(const QString &path, std::function<QByteArray()> capture);
+    void NoteSessionChanged();
+    // Writes the session as it is now, waits for the disk and stops keeping it
+    // (a clean exit, before the documents close). False when it was not written.
+    bool FinishSession();
 
     // Writes every pending journal now and waits for the disk (ending on a signal).
     void FlushNow();
@@ -87,6 +98,7 @@ private:
     TEntry &entryFor(TEditor *editor);
     void markDirty(TEntry &entry);
     void writeDirty();
+    void writeSession();
     void writeLarge(TEntry &entry, TEditor *editor);
     void removeJournal(TEntry &entry);
     void drop(TEditor *editor);
@@ -107,6 +119,10 @@ private:
     TCost FCost;
     int FNextNumber = 1;
     bool FFrozen = false;
+    QString FSessionPath;
+    std::function<QByteArray()> FSessionCapture;
+    QByteArray FSessionWritten;
+    bool FSessionDirty = false;
 };
 
 // The running instance's keeper; null when journalling is off (most tests).

@@ -18,6 +18,7 @@ class QWidget;
 class QsciScintilla;  // the editor control
 class TQNHighlighter; // a syntax highlighter of the file-type registry
 class TMarks;         // the typed marks of one document
+struct THistoryMarkItem; // a place in a file: caret, selection, scroll, read mode
 class TfrmEditor;     // the window that hosts one document
 namespace Korvex {
 class TQNAutoComplete; // a code-template library
@@ -88,6 +89,11 @@ public:
     virtual bool AskSaveChanges() = 0;
     virtual void RestorePosition() = 0;
     virtual void RecordPosition(TPositionKind kind) = 0;
+    // Where the user is in the document (the file name is left alone). False
+    // while the file is still loading and no place waits for it.
+    virtual bool GetPlace(THistoryMarkItem &place) const = 0;
+    // Goes to a place taken earlier; a file still loading takes it once loaded.
+    virtual void SetPlace(const THistoryMarkItem &place) = 0;
     virtual void NewDocument() = 0;
     virtual bool OpenFile(const QString &fileName, TCodepage codepage, bool asTemplate) = 0;
     virtual bool Save() = 0;

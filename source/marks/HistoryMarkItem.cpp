@@ -10,14 +10,7 @@ const QStringList THistoryMarkItem::PriorityNames{"mpDone", "mpLow", "mpNormal",
 void THistoryMarkItem::Describe(Korvex::ObjectBinder &b)
 {
     b.String(QStringLiteral("Filename"), &Filename);
-    b.Integer(QStringLiteral("Line"), &Line);
-    b.Integer(QStringLiteral("Col"), &Col);
-    b.Integer(QStringLiteral("BlockBeginLine"), &BlockBeginLine);
-    b.Integer(QStringLiteral("BlockBeginCol"), &BlockBeginCol);
-    b.Integer(QStringLiteral("BlockEndLine"), &BlockEndLine);
-    b.Integer(QStringLiteral("BlockEndCol"), &BlockEndCol);
-    b.Integer(QStringLiteral("TopLine"), &TopLine);
-    b.Integer(QStringLiteral("LeftChar"), &LeftChar);
+    DescribePlace(*this, b);
     b.String(QStringLiteral("DateTime"), &DateTime);
     b.String(QStringLiteral("Text"), &Text);
     b.String(QStringLiteral("Owner"), &Owner);
@@ -25,4 +18,16 @@ void THistoryMarkItem::Describe(Korvex::ObjectBinder &b)
     b.Enum(QStringLiteral("MarkType"), &MarkType, MarkTypeNames);
     b.Enum(QStringLiteral("Priority"), &Priority, PriorityNames);
     b.Boolean(QStringLiteral("ReadMode"), &ReadMode);
+}
+
+void THistoryMarkItem::DescribePlace(TMarkItem &place, Korvex::ObjectBinder &b)
+{
+    b.Integer(QStringLiteral("Line"), &place.Line);
+    b.Integer(QStringLiteral("Col"), &place.Col);
+    b.Integer(QStringLiteral("BlockBeginLine"), &place.BlockBeginLine);
+    b.Integer(QStringLiteral("BlockBeginCol"), &place.BlockBeginCol);
+    b.Integer(QStringLiteral("BlockEndLine"), &place.BlockEndLine);
+    b.Integer(QStringLiteral("BlockEndCol"), &place.BlockEndCol);
+    b.Integer(QStringLiteral("TopLine"), &place.TopLine);
+    b.Integer(QStringLiteral("LeftChar"), &place.LeftChar);
 }

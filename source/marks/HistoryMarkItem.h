@@ -19,5 +19,7 @@ struct THistoryMarkItem : TMarkItem {
 
     // The stored properties in file order.
     void Describe(Korvex::ObjectBinder &b);
+    // Caret, selection and scroll position: the lines and columns of a place.
+    static void DescribePlace(TMarkItem &place, Korvex::ObjectBinder &b);
     bool operator==(const THistoryMarkItem &other) const = default;
 };

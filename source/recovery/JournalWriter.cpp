@@ -140,6 +140,17 @@ void TJournalWriter::AppendLog(const QString &path, QByteArray records, bool sta
     });
 }
 
+void TJournalWriter::WriteFile(const QString &path, QByteArray bytes)
+{
+    post([this, path, bytes = std::move(bytes)] {
+        const WriteResult written = WriteFileAtomic(path, bytes);
+        if (!written.ok) {
+            std::lock_guard lock(FMutex);
+            FErrors << written.error;
+        }
+    });
+}
+
 void TJournalWriter::Remove(const QStringList &paths)
 {
     post([paths] {

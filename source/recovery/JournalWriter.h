@@ -25,6 +25,8 @@ public:
     // Starts the log anew when start is not empty, else appends.
     void AppendLog(const QString &path, QByteArray records, bool start);
     void Remove(const QStringList &paths);
+    // Any other small file kept with the journals, replaced whole.
+    void WriteFile(const QString &path, QByteArray bytes);
     // Blocks until everything asked so far is on disk.
     void WaitIdle();
     // Failures since the last call, each naming its file.

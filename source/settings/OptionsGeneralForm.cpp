@@ -30,11 +30,14 @@ TfrmOptionsMain::TfrmOptionsMain(QWidget *parent, TGeneralPageServices services)
     chkOneInst->setObjectName(QStringLiteral("chkOneInst"));
     chkShowTabs = new QCheckBox(Tr("Always Show Tabs"), gbInterface);
     chkShowTabs->setObjectName(QStringLiteral("chkShowTabs"));
+    chkRestoreSession = new QCheckBox(Tr("&Reopen the last session's documents at start"), gbInterface);
+    chkRestoreSession->setObjectName(QStringLiteral("chkRestoreSession"));
     auto *interfaceLayout = new QGridLayout(gbInterface);
     interfaceLayout->addWidget(rbMDI, 0, 0);
     interfaceLayout->addWidget(rbSDI, 1, 0);
     interfaceLayout->addWidget(chkOneInst, 0, 1);
     interfaceLayout->addWidget(chkShowTabs, 1, 1);
+    interfaceLayout->addWidget(chkRestoreSession, 2, 0, 1, 2);
 
     gbCodepage = new QGroupBox(Tr("Codepage:"), this);
     gbCodepage->setObjectName(QStringLiteral("gbCodepage"));
@@ -105,6 +108,7 @@ void TfrmOptionsMain::LoadPage()
     (Options->App.IntType == TInterfaceType::itSDI ? rbSDI : rbMDI)->setChecked(true);
     chkOneInst->setChecked(Options->App.OneInstance);
     chkShowTabs->setChecked(Options->App.AlwaysShowTabs());
+    chkRestoreSession->setChecked(Options->App.RestoreSession);
     fillCodepages(cbDefCP, Options->Codepage.Default, FKeepDefault);
     fillCodepages(cbConCP, Options->Codepage.Console, FKeepConsole);
     const int notify = int(Options->App.FileNotifyType);
@@ -151,6 +155,7 @@ QString TfrmOptionsMain::SavePage()
     const bool oldOneInstance = Options->App.OneInstance;
     Options->App.IntType = rbMDI->isChecked() ? TInterfaceType::itMDI : TInterfaceType::itSDI;
     Options->App.OneInstance = chkOneInst->isChecked();
+    Options->App.RestoreSession = chkRestoreSession->isChecked();
     for (int i = 0; i < FNotifyItems.size(); ++i)
         if (FNotifyItems[i]->isChecked())
             Options->App.FileNotifyType = TFileChangedAction(i);

@@ -56,6 +56,7 @@ private:
     QRadioButton *rbSDI = nullptr;
     QCheckBox *chkOneInst = nullptr;
     QCheckBox *chkShowTabs = nullptr;
+    QCheckBox *chkRestoreSession = nullptr;
     QGroupBox *gbCodepage = nullptr;
     QCheckBox *chkAutodefaultCP = nullptr;
     QComboBox *cbDefCP = nullptr;

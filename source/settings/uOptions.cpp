@@ -192,6 +192,7 @@ void describe(TOptions &o, PropertyIO &io)
         io.Bool("TopMost", [&] { return o.App.TopMost(); }, [&](bool v) { o.App.SetTopMost(v); });
         io.Enum("FormState", o.App.FormState, TOptions::WindowStateNames);
         io.Bool("AlwaysShowTabs", [&] { return o.App.AlwaysShowTabs(); }, [&](bool v) { o.App.SetAlwaysShowTabs(v); });
+        io.Bool("RestoreSession", o.App.RestoreSession);
     });
     io.group("Editor", [&] {
         io.Bool("WordWrap", [&] { return o.Editor.WordWrap(); }, [&](bool v) { o.Editor.SetWordWrap(v); });
@@ -322,6 +323,7 @@ void TOptions::Assign(const TOptions &o)
     const TAppOptions &a = o.App;
     App.IntType = a.IntType;
     App.OneInstance = a.OneInstance;
+    App.RestoreSession = a.RestoreSession;
     App.FileNotifyType = a.FileNotifyType;
     App.Theme = a.Theme;
     App.Language = a.Language;

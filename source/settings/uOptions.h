@@ -27,6 +27,8 @@ class TAppOptions
 public:
     TInterfaceType IntType = TInterfaceType::itMDI;
     bool OneInstance = false;
+    // A start without files reopens the documents open at the last exit.
+    bool RestoreSession = true;
     TFileChangedAction FileNotifyType = TFileChangedAction::fcaDisabled;
     QString Theme;
     int Language = 0;

@@ -2,6 +2,7 @@
 // window (window_probe, answering on stdin) is typed into, killed and started
 // again in a private home.
 
+#include "WindowProbe.h"
 #include "recovery/JournalFormat.h"
 
 #include <QDir>
@@ -31,49 +32,20 @@ class tst_RecoveryProcess : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> FHome;
 
-    QString DataFolder() const { return FHome->filePath(QStringLiteral("config/Quorant/Korvex")); }
+    QString DataFolder() const { return WindowProbe::DataFolder(FHome->path()); }
     QString RecoveryFolder() const { return DataFolder() + QStringLiteral("/Recovery"); }
 
     std::unique_ptr<QProcess> Probe(const QStringList &arguments = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), FHome->path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome->filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), FHome->filePath(QStringLiteral("etc")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FHome->filePath(QStringLiteral("run")));
-        env.remove(QStringLiteral("KORVEX_STARTUP_BENCH"));
-        auto proc = std::make_unique<QProcess>();
-        proc->setProcessEnvironment(env);
-        proc->setWorkingDirectory(FHome->path());
-        proc->start(QStringLiteral(WINDOW_PROBE_PATH), arguments);
-        if (WaitLine(proc.get(), QStringLiteral("ready")).isEmpty())
-            qWarning("window_probe did not start: %s", proc->readAllStandardError().constData());
-        return proc;
+        return WindowProbe::Start(FHome->path(), arguments);
     }
 
-    static QString WaitLine(QProcess *p, const QString &prefix, int timeoutMs = 30000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            while (p->canReadLine()) {
-                const QString line = QString::fromUtf8(p->readLine()).trimmed();
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (deadline.hasExpired() || p->state() == QProcess::NotRunning)
-                return {};
-            p->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-        }
-    }
-
+    static QString WaitLine(QProcess *p, const QString &prefix) { return WindowProbe::WaitLine(p, prefix); }
     static QString Ask(QProcess *p, const QByteArray &command, const QString &answer)
     {
-        p->write(command + '\n');
-        return WaitLine(p, answer);
+        return WindowProbe::Ask(p, command, answer);
     }
-
-    static void Send(QProcess *p, const QByteArray &command) { p->write(command + '\n'); }
+    static void Send(QProcess *p, const QByteArray &command) { WindowProbe::Send(p, command); }
 
     static QList<TDoc> Documents(QProcess *p)
     {
@@ -112,12 +84,7 @@ private:
 
     QString WriteFile(const QString &name, const QByteArray &bytes) const
     {
-        QDir().mkpath(FHome->filePath(QStringLiteral("work")));
-        const QString path = FHome->filePath(QStringLiteral("work/") + name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(bytes);
-        return path;
+        return WindowProbe::WriteWorkFile(FHome->path(), name, bytes);
     }
 
     static QByteArray ReadFile(const QString &path)
@@ -162,15 +129,7 @@ private slots:
     {
         FHome = std::make_unique<QTemporaryDir>();
         QVERIFY(FHome->isValid());
-        QDir().mkpath(FHome->filePath(QStringLiteral("run")));
-        QFile::setPermissions(FHome->filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // Every start is an instance of its own.
-        QDir().mkpath(DataFolder());
-        QFile f(DataFolder() + QStringLiteral("/options.xml"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration><App><OneInstance>FALSE</OneInstance>"
-                "</App></Configuration>\n");
+        QVERIFY(WindowProbe::PrepareHome(FHome->path()));
     }
 
     // An untitled Cyrillic document and a modified windows-1251 file survive a

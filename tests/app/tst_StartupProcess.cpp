@@ -159,6 +159,9 @@ private slots:
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(FHome.filePath(QStringLiteral("etc"))));
     }
 
+    // Every case starts without the documents an earlier case left open.
+    void init() { QFile::remove(DataFolder() + QStringLiteral("/session.cfg")); }
+
     // Single-instance mode on: a second start hands its file to the running instance
     // and ends without a window.
     void secondStartHandsOver()

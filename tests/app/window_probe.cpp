@@ -18,7 +18,15 @@
 //   save <i> [p]  saves document i (to p when given): "saved 1" or "saved 0"
 //   answer <yes|no>  answers the program's questions, printing "asked:<text>"
 //   settle        "settled" once every change is journalled and on disk
-//   notice        "notice:<what the start said about recovered journals>"
+//   notice        "notice:<what the start told: recovered journals, the last session>"
+//   open <file>   opens a file as File > Open does (code page detected)
+//   reopen <cp>   reads the active document's file again in a chosen code page
+//   goto <l> <c> <top>  caret to line l, column c (from 1), first visible line top,
+//                 as if moved by a key
+//   move <i> <j>  drags tab i to place j
+//   tabs          "tab:<file>|<code page>|<line>:<col>|<top>|<active>|<loading>"
+//                 per tab in tab order, then "tabs-end"
+// KORVEX_PROBE_BACKGROUND=<bytes>: files above this size load in the background.
 
 #include "app/Globals.h"
 #include "app/KorvexApplication.h"
@@ -38,7 +46,9 @@
 #include "shell/QNFileAssociate.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QSocketNotifier>
+#include <QTabBar>
 #include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
@@ -142,7 +152,40 @@ void Run(TfrmMain &window, const QByteArray &command)
     } else if (command == "settle") {
         WaitSettled();
     } else if (command == "notice") {
-        Say(QStringLiteral("notice:") + window.RecoveryNotice().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        Say(QStringLiteral("notice:") + window.StartNotice().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    } else if (command.startsWith("open ")) {
+        EditorManager->OpenFileAuto(QFile::decodeName(command.mid(5)));
+    } else if (command.startsWith("reopen ")) {
+        if (ActiveEditor)
+            ActiveEditor->OpenFile(ActiveEditor->GetFileName(), Korvex::ChosenCodepage(command.mid(7).toInt()), false);
+    } else if (command.startsWith("goto ")) {
+        const QList<QByteArray> parts = command.mid(5).split(' ');
+        if (TEditorControl *se = ActiveControl()) {
+            se->setCursorPosition(parts.value(0).toInt() - 1, parts.value(1).toInt() - 1);
+            se->SetFirstVisibleLine(parts.value(2).toInt());
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(se, &release);
+        }
+    } else if (command.startsWith("move ")) {
+        const QList<QByteArray> parts = command.mid(5).split(' ');
+        window.Tabs()->moveTab(parts.value(0).toInt(), parts.value(1).toInt());
+    } else if (command == "tabs") {
+        for (IEditor *editor : window.DocumentsInTabOrder()) {
+            TEditor *document = editor->GetForm() ? editor->GetForm()->Editor : nullptr;
+            TEditorControl *se = editor->GetForm() ? editor->GetForm()->SE : nullptr;
+            int line = 0, index = 0;
+            if (se)
+                se->getCursorPosition(&line, &index);
+            Say(QStringLiteral("tab:%1|%2|%3:%4|%5|%6|%7")
+                    .arg(editor->GetDisplayPath())
+                    .arg(editor->GetCodepage())
+                    .arg(line + 1)
+                    .arg(index + 1)
+                    .arg(se ? se->FirstVisibleLine() : 0)
+                    .arg(editor == ActiveEditor.get() ? 1 : 0)
+                    .arg(document && document->IsLoading() ? 1 : 0));
+        }
+        Say(QStringLiteral("tabs-end"));
     } else if (command == "close") {
         if (window.close())
             QCoreApplication::quit();
@@ -158,6 +201,8 @@ int main(int argc, char *argv[])
     Folders::DataFolder();
     InstallCrashLog(Folders::DataFolder() + QStringLiteral("error.log"));
     InitializeEditorManager();
+    if (const qsizetype threshold = qEnvironmentVariableIntValue("KORVEX_PROBE_BACKGROUND"))
+        TEditor::SetBackgroundLoadLimits(threshold, threshold / 4);
     auto options = std::make_unique<TOptions>();
     Options = options.get();
     int rc = 0;
@@ -170,8 +215,7 @@ int main(int argc, char *argv[])
             return RemoveRecordedAssociations(start.AllUsers).isEmpty() ? 0 : 1;
         }
         window.show();
-        window.OpenCommandLineFiles(start.Files);
-        window.StartRecovery();
+        window.OpenStartDocuments(start.Files);
 
         QByteArray pending;
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

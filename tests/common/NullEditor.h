@@ -44,6 +44,8 @@ public:
     bool AskSaveChanges() override { return true; }
     void RestorePosition() override {}
     void RecordPosition(TPositionKind) override {}
+    bool GetPlace(THistoryMarkItem &) const override { return false; }
+    void SetPlace(const THistoryMarkItem &) override {}
     void NewDocument() override {}
     bool OpenFile(const QString &, TCodepage, bool) override { return true; }
     bool Save() override { return true; }

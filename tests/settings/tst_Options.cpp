@@ -29,6 +29,7 @@ void setEverything(TOptions &o)
     o.App.SetTopMost(true);
     o.App.FormState = TWindowState::wsMaximized;
     o.App.SetAlwaysShowTabs(true);
+    o.App.RestoreSession = false;
     o.Editor.SetViewAllChars(true);
     o.Editor.DateTimeFormat = "yyyy-MM-dd 'at' HH:mm";
     o.Run.SaveAction = TRunSaveAction::rsaNoPrompt;
@@ -72,6 +73,7 @@ void compareEverything(const TOptions &a, const TOptions &b)
     QCOMPARE(a.App.TopMost(), b.App.TopMost());
     QCOMPARE(a.App.FormState, b.App.FormState);
     QCOMPARE(a.App.AlwaysShowTabs(), b.App.AlwaysShowTabs());
+    QCOMPARE(a.App.RestoreSession, b.App.RestoreSession);
     QCOMPARE(a.Editor.WordWrap(), b.Editor.WordWrap());
     QCOMPARE(a.Editor.ViewAllChars(), b.Editor.ViewAllChars());
     QCOMPARE(a.Editor.DateTimeFormat, b.Editor.DateTimeFormat);
@@ -166,8 +168,11 @@ private slots:
         QCOMPARE(groups, QStringList({"App", "Editor", "Run", "Export", "Codepage", "Search", "FileSearch", "Explorer",
                                       "Print", "Sort", "Autocorrect", "Spell", "CharTable", "Encrypt", "Customize"}));
         QCOMPARE(storage.ElementNames("App"), QStringList({"IntType", "OneInstance", "FileNotifyType", "Theme",
-                                                           "Language", "TopMost", "FormState", "AlwaysShowTabs"}));
+                                                           "Language", "TopMost", "FormState", "AlwaysShowTabs",
+                                                           "RestoreSession"}));
         QCOMPARE(storage.ReadString("App\\Theme", "x"), QString());
+        // The last session is reopened unless the user switches it off.
+        QCOMPARE(storage.ReadString("App\\RestoreSession"), QString("TRUE"));
         QCOMPARE(storage.ReadString("Explorer\\FavoriteFolders\\Count"), QString("0"));
         QCOMPARE(storage.ReadStringList("Spell\\CheckAttributes", QStringList()),
                  QStringList({"Comment", "Text", "String", "Documentation"}));

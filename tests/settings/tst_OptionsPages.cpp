@@ -268,6 +268,7 @@ private slots:
         Options->Codepage.Default = 28595; // stored, but not among the choices
         Options->Codepage.Console = 20866;
         Options->App.SetAlwaysShowTabs(false);
+        Options->App.RestoreSession = true;
         const QList<TOptionsPageEntry> entries{
             {0, "General", [this](QWidget *parent) { return new TfrmOptionsMain(parent, services()); }}};
         {
@@ -276,9 +277,12 @@ private slots:
             QCOMPARE(child<QComboBox>(page, "cbDefCP")->currentText(), QString("Autoselect"));
             QCOMPARE(child<QComboBox>(page, "cbConCP")->currentText(), QString("KOI8-R"));
             child<QCheckBox>(page, "chkShowTabs")->click();
+            QVERIFY(child<QCheckBox>(page, "chkRestoreSession")->isChecked());
+            child<QCheckBox>(page, "chkRestoreSession")->click();
             dialog.accept();
         }
         QVERIFY(Options->App.AlwaysShowTabs());
+        QVERIFY(!Options->App.RestoreSession);
         QCOMPARE(Options->Codepage.Default, 28595);
         QCOMPARE(Options->Codepage.Console, 20866);
         QCOMPARE(informed, 0); // tabs need no restart
