@@ -63,6 +63,7 @@ TEditorControl::TEditorControl(QWidget *parent)
     setupBracketIndicators();
     setupSpellIndicator();
     setupLinkIndicators();
+    applyWrap(false);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TEditorControl::onUpdateUi);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type, const char *text, int length) {
         if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
@@ -130,7 +131,18 @@ void TEditorControl::showDocument(long doc, bool largeFile)
         SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, long(SC_LINECHARACTERINDEX_UTF32));
     FLargeFile = largeFile;
     restrictNotifications();
-    SendScintilla(SCI_SETWRAPMODE, largeFile ? long(SC_WRAP_NONE) : long(FWordWrap ? SC_WRAP_WORD : SC_WRAP_NONE));
+    applyWrap(FWordWrap && !largeFile);
+}
+
+void TEditorControl::applyWrap(bool wrap)
+{
+    SendScintilla(SCI_SETWRAPMODE, long(wrap ? SC_WRAP_WORD : SC_WRAP_NONE));
+    // Unwrapped, the control would keep the caret line's layout only, so every
+    // other line painted or measured threw out that of a huge line in view,
+    // and the next look at it (a paint, a position from a point) measured its
+    // megabytes again. A page's worth keeps every line in view laid out.
+    // Wrapped, each line's layout is kept, as the line heights need them all.
+    SendScintilla(SCI_SETLAYOUTCACHE, long(wrap ? SC_CACHE_DOCUMENT : SC_CACHE_PAGE));
 }
 
 void TEditorControl::LoadUtf8(const QByteArray &text, bool largeFile)
@@ -212,6 +224,16 @@ QByteArrayView TEditorControl::Utf8View() const
     const long length = self->SendScintilla(SCI_GETLENGTH);
     const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
     return QByteArrayView(data, length);
+}
+
+QByteArrayView TEditorControl::Utf8Range(qsizetype start, qsizetype end) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    end = std::min(end, TextLength());
+    start = std::clamp<qsizetype>(start, 0, end);
+    const auto *data = reinterpret_cast<const char *>(
+        self->SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), long(end - start)));
+    return QByteArrayView(data, end - start);
 }
 
 qsizetype TEditorControl::TextLength() const
@@ -633,7 +655,7 @@ void TEditorControl::SetWordWrap(bool wrap)
 {
     FWordWrap = wrap;
     // Wrapping a huge text means measuring every line: large-file mode stays unwrapped.
-    setWrapMode(wrap && !FLargeFile ? WrapWord : WrapNone);
+    applyWrap(wrap && !FLargeFile);
 }
 
 qsizetype TEditorControl::AnchorPosition() const
@@ -692,7 +714,7 @@ void TEditorControl::SetPreviewMode()
     setContextMenuPolicy(Qt::NoContextMenu);
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
-    setWrapMode(QsciScintilla::WrapWord);
+    applyWrap(true);
     setEdgeMode(QsciScintilla::EdgeNone);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);

@@ -31,6 +31,10 @@ public:
     void LoadUtf8(const QByteArray &text, bool largeFile);
     // The text as the control holds it, without a copy; valid until the next edit.
     QByteArrayView Utf8View() const;
+    // The bytes [start, end) alone, without a copy; valid until the next edit.
+    // Cheaper than Utf8View after an edit far from the end of a huge text,
+    // whose bytes up to the end would be moved to make the text contiguous.
+    QByteArrayView Utf8Range(qsizetype start, qsizetype end) const;
     // A large-file document with room for textSize bytes, to be filled on another
     // thread through the loader interface; nothing changes in the view meanwhile.
     ILoader *CreateLoader(qsizetype textSize);
@@ -244,6 +248,8 @@ private:
     void restrictNotifications();
     // Shows a new Scintilla document (taking its reference) with the old one's settings.
     void showDocument(long doc, bool largeFile);
+    // Wraps lines or not, with the layout cache that suits either.
+    void applyWrap(bool wrap);
     void ensureCharacterIndex() const;
     // Brings the count of line breaks up to date before an insertion (text) or a deletion.
     void noteBreakChange(bool insert, qsizetype position, const char *text, qsizetype length);

@@ -62,9 +62,9 @@ QList<QPair<qsizetype, qsizetype>> TEditorControl::VisibleRanges() const
         const long lineEnd = self->SendScintilla(SCI_GETLINEENDPOSITION, line);
         const long y = row * height + height / 2;
         long from = lineStart, to = lineEnd;
-        // A short line is taken whole: asking where its edges fall would lay it
-        // out, and the control keeps one line's layout, so every short line in
-        // view would throw out the layout of a huge one that is costly to redo.
+        // A short line is taken whole, which costs less than asking where its
+        // edges fall. A long one is measured from its kept layout (the control
+        // keeps the layouts of the lines in view; see applyWrap).
         if (lineEnd - lineStart > ShortLine) {
             // The nearest characters to the edges: a short line ends before the right edge.
             from = self->SendScintilla(SCI_POSITIONFROMPOINT, long(left), y);

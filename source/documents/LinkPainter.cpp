@@ -36,10 +36,11 @@ void TLinkPainter::Refresh()
         return;
     }
     se->SetLinkLook(look.Color, look.Underline);
-    const QByteArrayView text = se->Utf8View();
     for (const auto &[from, to] : se->VisibleRanges()) {
         const auto [lineStart, lineEnd] = se->LineRangeAt(from);
-        const Korvex::TLinkScan scan = Korvex::FindLinkWords(text, lineStart, lineEnd, from, to);
+        const Korvex::TLinkSpan window = Korvex::LinkScanWindow(lineStart, lineEnd, from, to);
+        const Korvex::TLinkScan scan =
+            Korvex::FindLinkWords(se->Utf8Range(window.Start, window.End), lineStart, lineEnd, from, to, window.Start);
         QList<QPair<qsizetype, qsizetype>> wanted;
         wanted.reserve(scan.Links.size());
         for (const Korvex::TLinkSpan &link : scan.Links)

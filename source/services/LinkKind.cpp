@@ -153,44 +153,59 @@ TLinkWord LinkWordAt(const QString &line, qsizetype index)
     return {start, end - start};
 }
 
-TLinkScan FindLinkWords(QByteArrayView text, qsizetype lineStart, qsizetype lineEnd, qsizetype from, qsizetype to)
+namespace {
+// Bytes enough for the longest link word in any script.
+constexpr qsizetype linkReach = MaxLinkWordLength * 4;
+} // namespace
+
+TLinkScan FindLinkWords(QByteArrayView bytes, qsizetype lineStart, qsizetype lineEnd, qsizetype from, qsizetype to,
+                        qsizetype textStart)
 {
-    lineEnd = std::min(lineEnd, text.size());
+    const auto text = [&](qsizetype pos) { return bytes[pos - textStart]; };
+    lineEnd = std::min(lineEnd, textStart + bytes.size());
     from = std::clamp(from, lineStart, lineEnd);
     to = std::clamp(to, from, lineEnd);
-    // Bytes enough for the longest link word in any script.
-    constexpr qsizetype reach = MaxLinkWordLength * 4;
+    constexpr qsizetype reach = linkReach;
     TLinkScan scan;
     qsizetype pos = from;
-    while (pos > lineStart && !isSeparatorByte(text[pos - 1]) && from - pos < reach)
+    while (pos > lineStart && !isSeparatorByte(text(pos - 1)) && from - pos < reach)
         --pos;
     scan.Start = pos;
     // Still inside a word after the whole reach: it is too long, and so is the
     // part of it from here on.
-    bool tooLong = pos > lineStart && !isSeparatorByte(text[pos - 1]);
+    bool tooLong = pos > lineStart && !isSeparatorByte(text(pos - 1));
     while (pos < to) {
-        if (isSeparatorByte(text[pos])) {
+        if (isSeparatorByte(text(pos))) {
             ++pos;
             tooLong = false;
             continue;
         }
         const qsizetype wordStart = pos;
         const qsizetype cap = std::min(lineEnd, wordStart + reach + 1);
-        while (pos < cap && !isSeparatorByte(text[pos]))
+        while (pos < cap && !isSeparatorByte(text(pos)))
             ++pos;
-        if (tooLong || (pos == cap && pos < lineEnd && !isSeparatorByte(text[pos]))) {
+        if (tooLong || (pos == cap && pos < lineEnd && !isSeparatorByte(text(pos)))) {
             // The rest of a huge word is skipped, but only as far as the part
             // asked for: a megabyte of one word is not walked on every paint.
-            while (pos < to && !isSeparatorByte(text[pos]))
+            while (pos < to && !isSeparatorByte(text(pos)))
                 ++pos;
             tooLong = false;
             continue;
         }
-        if (LinkKind(text.sliced(wordStart, pos - wordStart)) != lkNone)
+        if (LinkKind(bytes.sliced(wordStart - textStart, pos - wordStart)) != lkNone)
             scan.Links.append({wordStart, pos});
     }
     scan.End = std::max(pos, to);
     return scan;
+}
+
+TLinkSpan LinkScanWindow(qsizetype lineStart, qsizetype lineEnd, qsizetype from, qsizetype to)
+{
+    from = std::clamp(from, lineStart, lineEnd);
+    to = std::clamp(to, from, lineEnd);
+    // Back: the reach and the byte before it, which tells whether a word goes on.
+    // On: a word that starts before to is followed up to the reach and one byte past it.
+    return {std::max(lineStart, from - linkReach - 1), std::min(lineEnd, to + linkReach + 2)};
 }
 
 TLinkTarget LinkTarget(const QString &word)

@@ -50,7 +50,12 @@ struct TLinkScan {
     qsizetype Start = 0;
     qsizetype End = 0;
 };
-TLinkScan FindLinkWords(QByteArrayView text, qsizetype lineStart, qsizetype lineEnd, qsizetype from, qsizetype to);
+// text holds the bytes from textStart on: all of them, or only the window
+// LinkScanWindow names, which spares a caller a contiguous copy of a huge text.
+TLinkScan FindLinkWords(QByteArrayView text, qsizetype lineStart, qsizetype lineEnd, qsizetype from, qsizetype to,
+                        qsizetype textStart = 0);
+// The bytes FindLinkWords reads for these arguments.
+TLinkSpan LinkScanWindow(qsizetype lineStart, qsizetype lineEnd, qsizetype from, qsizetype to);
 
 // What a click on a link word opens: only the part of the word that matched,
 // as a strict URL of one of the known schemes ("www." opens as http, an e-mail

@@ -112,6 +112,38 @@ private slots:
         QTRY_COMPARE(marked(0, 2), QStringList{"1:http://wrapped.example.com"});
     }
 
+    // A line far wider than the window: only the columns in view are marked,
+    // and that stays right after horizontal scrolls and typing, with a short
+    // line in view beside it.
+    void marksTheColumnsInViewOfALongLine()
+    {
+        QByteArray filler;
+        for (int i = 0; i < 2000; ++i)
+            filler += "word ";
+        open(filler + "http://middle.example.com " + filler + "www.far.example.org " + filler + "\nshort\n");
+        const qsizetype middle = filler.size();
+        // The caret just past the link brings it into view from the left.
+        se()->SetCaretPosition(middle + 40);
+        se()->ensureCursorVisible();
+        QTRY_COMPARE(marked(0, 1), QStringList{"0:http://middle.example.com"});
+
+        // Typed in front of the link: the mark moves with it.
+        se()->SetCaretPosition(middle - 1);
+        QTest::keyClicks(se(), "ab");
+        // A blank typed into it ends the link; taking the blank back makes it one again.
+        se()->SetCaretPosition(middle + 4);
+        QTest::keyClicks(se(), " ");
+        QTRY_COMPARE(marked(0, 1), QStringList());
+        QTest::keyClick(se(), Qt::Key_Backspace);
+        QTRY_COMPARE(marked(0, 1), QStringList{"0:http://middle.example.com"});
+
+        // Scrolled right until the second link is cut by the right edge: it is
+        // marked whole; the first, out of view, keeps its mark.
+        se()->SetCaretPosition(se()->Utf8View().indexOf("www.far") + 5);
+        se()->ensureCursorVisible();
+        QTRY_COMPARE(marked(0, 1), (QStringList{"0:http://middle.example.com", "0:www.far.example.org"}));
+    }
+
     void followsTheThemeSwitches()
     {
         open("go to www.example.org now\n");

@@ -91,6 +91,46 @@ private slots:
         QTEST(links, "links");
     }
 
+    // Given only the window LinkScanWindow names, the scan finds what it finds
+    // in the whole text, for parts that start and end around words just under,
+    // at and over the reach. Bytes around the window are poisoned, so a read
+    // outside it changes the result.
+    void findLinkWordsInWindow()
+    {
+        const qsizetype reach = Korvex::MaxLinkWordLength * 4;
+        QList<qsizetype> edges;
+        QByteArray line;
+        const auto add = [&](const QByteArray &word) {
+            edges << line.size();
+            line += word;
+            edges << line.size();
+            line += ' ';
+        };
+        add("www.a.b");
+        for (const qsizetype length : {reach - 1, reach, reach + 1, reach + 2})
+            add(QByteArray(length, 'q'));
+        add("me@x.org");
+        add("http://" + QByteArray(reach, 'q'));
+        add("(www.c.d)");
+        const QByteArray text = "lead\n" + line + "\ntail@x.org";
+        const qsizetype lineStart = 5, lineEnd = lineStart + line.size();
+        QList<qsizetype> points;
+        for (const qsizetype edge : edges)
+            for (const qsizetype d : {-reach - 2, -reach, qsizetype(-1), qsizetype(0), qsizetype(1), reach, reach + 2})
+                points << std::clamp(lineStart + edge + d, lineStart, lineEnd);
+        for (const qsizetype from : points)
+            for (const qsizetype to : {from, from + 1, from + 40, from + reach + 3}) {
+                const Korvex::TLinkScan whole = Korvex::FindLinkWords(text, lineStart, lineEnd, from, to);
+                const Korvex::TLinkSpan w = Korvex::LinkScanWindow(lineStart, lineEnd, from, to);
+                const QByteArray poisoned = QByteArray(64, 'z') + text.mid(w.Start, w.End - w.Start) + QByteArray(64, 'z');
+                const Korvex::TLinkScan part = Korvex::FindLinkWords(
+                    QByteArrayView(poisoned).sliced(64, w.End - w.Start), lineStart, lineEnd, from, to, w.Start);
+                const QByteArray where = QByteArray::number(from) + ".." + QByteArray::number(to);
+                QVERIFY2(part.Links == whole.Links, where);
+                QVERIFY2(part.Start == whole.Start && part.End == whole.End, where);
+            }
+    }
+
     // A word of a megabyte is skipped without being walked: the bytes looked at
     // stay near the part asked for, and a link after it is still found.
     void findLinkWordsInHugeWord()
