@@ -5,6 +5,10 @@
 #   scripts/sanitize.sh [ctest arguments...]      e.g. scripts/sanitize.sh -R tst_TextFile
 # The build is clang's in build-fuzz/, shared with scripts/fuzz.sh: the fuzz
 # targets and the checked tests compile the same objects once.
+# A finding ends its test at once (UBSan halts too) and its report is in the
+# test's output; `ctest -R name -V` in build-fuzz/ shows the options it ran with.
+# Both build and run go at the lowest priority: on a shared two-core machine a
+# cold build takes well over an hour.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/clang-setup.sh"

@@ -8,6 +8,7 @@
 #include <QLibrary>
 
 #include <cstring>
+#include <memory>
 
 namespace Korvex {
 
@@ -34,6 +35,8 @@ const TCipherMethodInfo &CipherMethodInfo(TCipherMethod method)
 namespace {
 
 struct TCipherModule {
+    // Owned so that nothing is left unowned at exit; deleting it does not unload.
+    std::unique_ptr<QLibrary> Library;
     decltype(&korvex_create_cipher_engine) Create = nullptr;
     QString File;
     QString Reason; // why it could not be loaded
@@ -45,7 +48,8 @@ const TCipherModule &CipherModule()
     static const TCipherModule module = [] {
         TCipherModule m;
         m.File = Folders::ProgramModuleFile(QLatin1String(CipherModuleName));
-        auto *library = new QLibrary(m.File);
+        m.Library = std::make_unique<QLibrary>(m.File);
+        QLibrary *library = m.Library.get();
         if (!library->load()) {
             m.Reason = library->errorString();
         } else {

@@ -24,6 +24,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -80,8 +81,11 @@ class tst_MainWindowDialogs : public QObject {
 
     static QsciScintilla *control() { return ActiveEditor->GetEditControl(); }
 
-    // Answers the next modal dialog of type T once it shows (the command that opens it
-    // runs its own event loop). Gives up after a few seconds so a missing dialog fails.
+    // Answers the next modal dialog of type T once it shows and has the focus, as a
+    // person meets it (the command that opens it runs its own event loop). Waiting for
+    // the focus keeps the answer independent of when the window system activates it:
+    // the file dialog, for one, handles a selection differently once its name box has
+    // the focus. Gives up after a few seconds so a missing dialog fails.
     template <class T>
     void answerNext(std::function<void(T *)> answer)
     {
@@ -90,7 +94,7 @@ class tst_MainWindowDialogs : public QObject {
         clock->start();
         connect(timer, &QTimer::timeout, this, [this, timer, clock, answer] {
             T *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!dialog && clock->elapsed() < 5000)
+            if ((!dialog || !dialog->isActiveWindow()) && clock->elapsed() < 5000)
                 return;
             timer->stop();
             timer->deleteLater();
@@ -147,6 +151,13 @@ class tst_MainWindowDialogs : public QObject {
     static void pick(TQNTextFileDialog *dialog, int codepage)
     {
         dialog->CodepageBox()->setCurrentIndex(dialog->CodepageBox()->findData(codepage));
+    }
+
+    // Picks a file of the dialog's folder by typing its name, as a person does.
+    // (QFileDialog::selectFile leaves the name box alone while it has the focus.)
+    static void choose(TQNTextFileDialog *dialog, const QString &path)
+    {
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
     }
 
     // The preview once the reading of path has ended; "<none>" when it never does.
@@ -369,7 +380,7 @@ private slots:
         QList<QByteArray> previews;
         answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             dialog->setDirectory(FDir.path());
-            dialog->selectFile(path);
+            choose(dialog, path);
             previews << previewOf(dialog, path); // Autoselect detects KOI8-R
             for (int cp : {1251, 20866, 1251}) {
                 pick(dialog, cp);
@@ -401,9 +412,9 @@ private slots:
         QByteArray fifoPreview = "<unset>", hugePreview;
         answerNext<TQNTextFileDialog>([&](TQNTextFileDialog *dialog) {
             dialog->setDirectory(FDir.path());
-            dialog->selectFile(fifo);
+            choose(dialog, fifo);
             fifoPreview = previewOf(dialog, QString());
-            dialog->selectFile(huge);
+            choose(dialog, huge);
             hugePreview = previewOf(dialog, huge);
             dialog->reject();
         });
