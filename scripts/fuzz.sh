@@ -9,8 +9,9 @@ seconds="${1:-600}"
 shift || true
 
 source "$here/scripts/clang-setup.sh"
-targets=(fuzz_object_text fuzz_settings_xml fuzz_mru fuzz_decode fuzz_detect fuzz_language fuzz_filetypes fuzz_theme
-         fuzz_project fuzz_print_settings fuzz_autocorrect fuzz_templates fuzz_spell_words fuzz_journal fuzz_session)
+targets=(fuzz_object_text fuzz_settings_xml fuzz_mru fuzz_decode fuzz_detect fuzz_block_reader fuzz_language
+         fuzz_filetypes fuzz_theme fuzz_project fuzz_print_settings fuzz_autocorrect fuzz_templates fuzz_spell_words
+         fuzz_journal fuzz_session)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON >/dev/null
 nice -n 19 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
@@ -26,6 +27,7 @@ seeds() {
         fuzz_project) ls "$here"/fuzz/corpus/project/* ;;
         fuzz_mru) ls "$here"/fuzz/corpus/mru/* "$here"/tests/data/settings/* ;;
         fuzz_detect) ls "$here"/fuzz/corpus/detect/* ;;
+        fuzz_block_reader) ls "$here"/fuzz/corpus/block/* ;;
         fuzz_print_settings) ls "$here"/fuzz/corpus/print/* ;;
         fuzz_autocorrect) ls "$here"/fuzz/corpus/autocorrect/* ;;
         fuzz_templates) ls "$here"/data/Autocomplete/* ;;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 namespace Korvex {
 
 namespace {
@@ -16,7 +18,8 @@ public:
     enum TKind { kUtf8, kUtf16LE, kUtf16BE, kSingleByte, kMultiByte };
 
     TBlockDecoder(TKind kind, int codepage)
-        : FKind(kind), FCodepage(codepage), FTable(kind == kSingleByte ? TSingleByteTable::Get(codepage) : nullptr)
+        : FKind(kind), FTable(kind == kSingleByte ? TSingleByteTable::Get(codepage) : nullptr),
+          FStream(kind == kMultiByte ? std::make_unique<TStreamDecoder>(codepage) : nullptr)
     {
     }
 
@@ -69,27 +72,16 @@ private:
 
     QByteArrayView decodeMultiByte(QByteArrayView block, bool last)
     {
-        const QByteArrayView in = withCarry(block);
-        qsizetype cut = in.size();
-        if (!last) {
-            // A line break always lies between characters; a block without one is
-            // decoded whole once it grows past any sensible line.
-            const qsizetype lf = in.lastIndexOf('\n');
-            if (lf >= 0)
-                cut = lf + 1;
-            else if (in.size() < 64 * 1024 * 1024) {
-                FCarry = in.toByteArray();
-                return {};
-            }
-            FCarry = in.sliced(cut).toByteArray();
-        }
-        FOut = DecodeToUtf8(in.first(cut), FCodepage);
+        FOut.clear();
+        FStream->Decode(block, last, FOut);
         return FOut;
     }
 
     TKind FKind;
-    int FCodepage;
     const TSingleByteTable *FTable;
+    // Pages read through iconv keep its state from block to block: a line break
+    // is no safe cut in UTF-32 or after a shift sequence.
+    std::unique_ptr<TStreamDecoder> FStream;
     QByteArray FCarry, FJoined, FOut;
 };
 

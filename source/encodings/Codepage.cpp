@@ -210,16 +210,18 @@ QByteArray decodeUtf16(QByteArrayView bytes, bool bigEndian)
     return out;
 }
 
-QByteArray decodeIconv(QByteArrayView bytes, const char *name)
+// Runs bytes through an open iconv descriptor, appending UTF-8 to out. With last,
+// the stream is flushed and an incomplete character at the end becomes U+FFFD;
+// without, it is left unread. Returns how many bytes were left unread.
+qsizetype runIconv(iconv_t cd, QByteArrayView bytes, bool last, QByteArray &out)
 {
-    iconv_t cd = iconv_open("UTF-8", name);
-    if (cd == iconv_t(-1))
-        return QByteArray();
-    QByteArray out(bytes.size() * 2 + 16, Qt::Uninitialized);
+    qsizetype done = out.size();
+    out.resize(done + bytes.size() * 2 + 16);
     char *in = const_cast<char *>(bytes.data());
     size_t inLeft = size_t(bytes.size());
-    qsizetype done = 0;
     for (bool flushed = false; !flushed;) {
+        if (!inLeft && !last)
+            break;
         char *o = out.data() + done;
         size_t oLeft = size_t(out.size() - done);
         size_t r;
@@ -237,6 +239,9 @@ QByteArray decodeIconv(QByteArrayView bytes, const char *name)
             out.resize(out.size() * 2 + 64);
             continue;
         }
+        // The rest of the character is in the next piece.
+        if (err == EINVAL && !last)
+            break;
         // A byte that starts no character of the page: U+FFFD, go on after it.
         std::memcpy(out.data() + done, "\xEF\xBF\xBD", 3);
         done += 3;
@@ -246,8 +251,18 @@ QByteArray decodeIconv(QByteArrayView bytes, const char *name)
         --inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    iconv_close(cd);
     out.resize(done);
+    return qsizetype(inLeft);
+}
+
+QByteArray decodeIconv(QByteArrayView bytes, const char *name)
+{
+    iconv_t cd = iconv_open("UTF-8", name);
+    if (cd == iconv_t(-1))
+        return QByteArray();
+    QByteArray out;
+    runIconv(cd, bytes, true, out);
+    iconv_close(cd);
     return out;
 }
 
@@ -438,6 +453,17 @@ int LegacyCodepage(int defaultCodepage, QLocale::Language language, QLocale::Scr
     }
 }
 
+// The page DecodeToUtf8 reads a request with: an unknown page reads as the
+// system's, failing that as Latin-1.
+static int decodingCodepage(int codepage)
+{
+    if (codepage == cpUtf8 || codepage == cpUtf16LE || codepage == cpUtf16BE || TSingleByteTable::Get(codepage)
+        || FindCodepage(codepage))
+        return codepage;
+    const int sys = SystemAnsiCodepage();
+    return sys != codepage && IsCodepageSupported(sys) ? sys : 28591;
+}
+
 QByteArray DecodeToUtf8(QByteArrayView bytes, int codepage)
 {
     switch (codepage) {
@@ -452,14 +478,62 @@ QByteArray DecodeToUtf8(QByteArrayView bytes, int codepage)
     if (const TSingleByteTable *t = TSingleByteTable::Get(codepage))
         return t->DecodeToUtf8(bytes);
     const TCodepageInfo *info = FindCodepage(codepage);
-    // An unknown page reads as the system's; failing that, as Latin-1 bytes.
-    if (!info) {
-        const int sys = SystemAnsiCodepage();
-        if (sys != codepage && IsCodepageSupported(sys))
-            return DecodeToUtf8(bytes, sys);
-        return DecodeToUtf8(bytes, 28591);
-    }
+    if (!info)
+        return DecodeToUtf8(bytes, decodingCodepage(codepage));
     return decodeIconv(bytes, info->iconvName.constData());
+}
+
+TStreamDecoder::TStreamDecoder(int codepage)
+    : FCodepage(decodingCodepage(codepage)), FIconv(nullptr)
+{
+    if (FCodepage == cpUtf8 || FCodepage == cpUtf16LE || FCodepage == cpUtf16BE || TSingleByteTable::Get(FCodepage))
+        return;
+    if (const TCodepageInfo *info = FindCodepage(FCodepage)) {
+        iconv_t cd = iconv_open("UTF-8", info->iconvName.constData());
+        if (cd != iconv_t(-1))
+            FIconv = cd;
+    }
+}
+
+TStreamDecoder::~TStreamDecoder()
+{
+    if (FIconv)
+        iconv_close(iconv_t(FIconv));
+}
+
+void TStreamDecoder::Decode(QByteArrayView bytes, bool last, QByteArray &out)
+{
+    if (!FIconv) {
+        // UTF-8 and single-byte pages decode byte by byte; a page iconv cannot
+        // open decodes to nothing, as the whole-text decoder does.
+        if (FCodepage == cpUtf16LE || FCodepage == cpUtf16BE) {
+            // An odd byte and the first half of a surrogate pair wait for the rest.
+            const QByteArray joined = FCarry + bytes.toByteArray();
+            qsizetype cut = joined.size();
+            if (!last) {
+                cut &= ~qsizetype(1);
+                if (cut >= 2) {
+                    const auto *p = reinterpret_cast<const uchar *>(joined.constData()) + cut - 2;
+                    const uint unit = FCodepage == cpUtf16BE ? uint(p[0]) << 8 | p[1] : uint(p[1]) << 8 | p[0];
+                    if (unit >= 0xD800 && unit < 0xDC00)
+                        cut -= 2;
+                }
+            }
+            FCarry = joined.sliced(cut);
+            out.append(DecodeToUtf8(QByteArrayView(joined).first(cut), FCodepage));
+        } else if (FCodepage == cpUtf8 || TSingleByteTable::Get(FCodepage)) {
+            out.append(DecodeToUtf8(bytes, FCodepage));
+        }
+        return;
+    }
+    if (FCarry.isEmpty()) {
+        const qsizetype left = runIconv(iconv_t(FIconv), bytes, last, out);
+        FCarry = bytes.last(left).toByteArray();
+        return;
+    }
+    const QByteArray joined = FCarry + bytes.toByteArray();
+    const qsizetype left = runIconv(iconv_t(FIconv), joined, last, out);
+    FCarry = joined.last(left);
 }
 
 TEncodedBytes EncodeFromUtf8(QByteArrayView utf8, int codepage)

@@ -47,6 +47,25 @@ int LegacyCodepage(int defaultCodepage, QLocale::Language language, QLocale::Scr
 // bytes unchanged (invalid bytes stay as they are).
 QByteArray DecodeToUtf8(QByteArrayView bytes, int codepage);
 
+// DecodeToUtf8 for a file read in pieces: the pieces decode to exactly what the
+// whole would. A character or shift sequence cut at the end of a piece waits for
+// the next one, and the state of stateful pages (UTF-7, ISO-2022) carries over.
+class TStreamDecoder {
+public:
+    explicit TStreamDecoder(int codepage);
+    ~TStreamDecoder();
+    TStreamDecoder(const TStreamDecoder &) = delete;
+    TStreamDecoder &operator=(const TStreamDecoder &) = delete;
+
+    // Appends the text of the next piece to out; last ends the stream.
+    void Decode(QByteArrayView bytes, bool last, QByteArray &out);
+
+private:
+    int FCodepage;      // the page actually read (an unknown one reads as the system's)
+    void *FIconv;       // iconv_t of a page read through iconv, else null
+    QByteArray FCarry;  // the cut character waiting for the next piece
+};
+
 struct TEncodedBytes {
     QByteArray bytes;
     bool unrepresentable = false; // some character became "?"

@@ -62,6 +62,11 @@ private slots:
         QTest::newRow("mark read as 1251 bytes") << QByteArray("\xEF\xBB\xBFx\ny") << ChosenCodepage(1251);
         QTest::newRow("Shift-JIS through iconv") << QByteArray("\x82\xA0\x82\xA2\n\x93\xFA\x96\x7B\r\n").repeated(3)
                                                  << 932;
+        // A line-feed byte may sit inside a UTF-32 character, and an ISO-2022 shift
+        // outlives a line break: neither is a place to restart decoding.
+        QTest::newRow("UTF-32 BE, LF bytes inside characters")
+            << QByteArray("\x00\x00\x0A\x0A\x00\x01\x0A\x0A\x00\x00\x00\x0A\x00\x11\x0A\x0A", 16).repeated(4) << 12001;
+        QTest::newRow("ISO-2022-JP shift across breaks") << QByteArray("\x1B$B0!\n0!\r\n0!\x1B(Bx\n").repeated(3) << 50220;
         QTest::newRow("no break") << QByteArray("plain") << int(cpAutoselect);
         QTest::newRow("empty") << QByteArray() << int(cpAutoselect);
     }

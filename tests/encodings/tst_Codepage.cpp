@@ -107,6 +107,39 @@ private slots:
         QCOMPARE(lines, QList<QByteArray>({"\xC1", "b\xD1"}));
     }
 
+    void streamDecodingMatchesWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("codepage");
+        QTest::newRow("UTF-16 LE, pair and lone surrogate")
+            << QByteArray("a\x00\x3D\xD8\x00\xDE\n\x00\x00\xD8x\x00z", 13) << 1200;
+        QTest::newRow("UTF-32 BE, LF bytes inside characters")
+            << QByteArray("\x00\x00\x0A\x0A\x00\x01\x0A\x0A\xFF\x00\x00\x0A\x00", 13) << 12001;
+        QTest::newRow("ISO-2022-JP shift across a break") << QByteArray("\x1B$B0!\n0!\x1B(Bx\x1B$") << 50220;
+        QTest::newRow("Shift-JIS, invalid and cut") << QByteArray("\x82\xA0\xFF\x82\n\x93\xFA\x82") << 932;
+        QTest::newRow("UTF-7 base64 run") << QByteArray("a+BBYEOA-b+BBY\n+-") << 65000;
+        QTest::newRow("1251") << QByteArray("\xEF\xF0\x98\n") << 1251;
+    }
+
+    // Cut anywhere, in two or three pieces, a stream decodes as the whole does.
+    void streamDecodingMatchesWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, codepage);
+        const QByteArray whole = DecodeToUtf8(bytes, codepage);
+        QVERIFY(!whole.isEmpty());
+        for (qsizetype a = 0; a <= bytes.size(); ++a) {
+            for (qsizetype b = a; b <= bytes.size(); ++b) {
+                TStreamDecoder stream(codepage);
+                QByteArray out;
+                stream.Decode(QByteArrayView(bytes).first(a), false, out);
+                stream.Decode(QByteArrayView(bytes).sliced(a, b - a), false, out);
+                stream.Decode(QByteArrayView(bytes).sliced(b), true, out);
+                QVERIFY2(out == whole, qPrintable(QStringLiteral("cut at %1 and %2").arg(a).arg(b)));
+            }
+        }
+    }
+
     void marks_data()
     {
         QTest::addColumn<QByteArray>("head");
