@@ -447,8 +447,11 @@ private slots:
         const auto single = [&](const QString &path) {
             loaded.clear();
             reader.Request(path, 65535);
-            return QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000) ? loaded.at(0).second
-                                                                              : TLoadedText{false, "no answer", {}};
+            if (QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000))
+                return loaded.at(0).second;
+            TLoadedText none;
+            none.error = "no answer";
+            return none;
         };
         QVERIFY(!single(fifo).ok);
         if (unprivileged.PermissionsApply())
