@@ -237,30 +237,32 @@ QGroupBox *TfrmOptionsThemes::fontGroup(QWidget *tab, bool toolFont, QLabel **sa
     return gbFont;
 }
 
+// Group titles carry no access key: the controls inside have their own, and the
+// page, its tab bar and the busiest tab (Gutter) need nearly every letter.
 QWidget *TfrmOptionsThemes::buildMainTab()
 {
     auto *tab = new QWidget;
     QGroupBox *gbFont = fontGroup(tab, false, &pnFont);
 
-    auto *gbColor = new QGroupBox(Tr("&Color:"), tab);
+    auto *gbColor = new QGroupBox(Tr("Color:"), tab);
     cbFontColor = colorButton(gbColor, "cbFontColor");
     cbBackColor = colorButton(gbColor, "cbBackColor");
     auto *colorForm = formIn(gbColor);
-    addRow(colorForm, Tr("&Foreground:"), cbFontColor);
+    addRow(colorForm, Tr("Foregrou&nd:"), cbFontColor);
     addRow(colorForm, Tr("&Background:"), cbBackColor);
     bindColor(cbFontColor, &TH.Font.Color, true);
     bindColor(cbBackColor, &TH.Color, true);
 
-    auto *gbSelected = new QGroupBox(Tr("&Selected Color:"), tab);
+    auto *gbSelected = new QGroupBox(Tr("Selected Color:"), tab);
     auto *cbSelFore = colorButton(gbSelected, "cbSelFore");
     auto *cbSelBack = colorButton(gbSelected, "cbSelBack");
     auto *selForm = formIn(gbSelected);
-    addRow(selForm, Tr("F&oreground:"), cbSelFore);
-    addRow(selForm, Tr("B&ackground:"), cbSelBack);
+    addRow(selForm, Tr("Foregro&und:"), cbSelFore);
+    addRow(selForm, Tr("Bac&kground:"), cbSelBack);
     bindColor(cbSelFore, &TH.SelectedForeground, false);
     bindColor(cbSelBack, &TH.SelectedBackground, false);
 
-    auto *gbCarets = new QGroupBox(Tr("Ca&rets:"), tab);
+    auto *gbCarets = new QGroupBox(Tr("Carets:"), tab);
     auto *cbInsert = new QComboBox(gbCarets);
     cbInsert->setObjectName(QStringLiteral("cbInsertCaret"));
     auto *cbOverwrite = new QComboBox(gbCarets);
@@ -293,14 +295,14 @@ QWidget *TfrmOptionsThemes::buildHighlightTab()
     cbHighlight->setMaxVisibleItems(16);
     lbAttributes = new QListWidget(tab);
     lbAttributes->setObjectName(QStringLiteral("lbAttributes"));
-    auto *gbStyle = new QGroupBox(Tr("&Style:"), tab);
+    auto *gbStyle = new QGroupBox(Tr("Style:"), tab);
     setStyleBoxes(chkAttrStyle, "chkAttrStyle", gbStyle);
     auto *styleColumn = new QVBoxLayout(gbStyle);
     for (QCheckBox *b : chkAttrStyle)
         styleColumn->addWidget(b);
-    auto *gbColor = new QGroupBox(Tr("&Color:"), tab);
-    chkAttrFore = checkBox(gbColor, "chkAttrFore", Tr("&Foreground:"));
-    chkAttrBack = checkBox(gbColor, "chkAttrBack", Tr("B&ackground:"));
+    auto *gbColor = new QGroupBox(Tr("Color:"), tab);
+    chkAttrFore = checkBox(gbColor, "chkAttrFore", Tr("Foregrou&nd:"));
+    chkAttrBack = checkBox(gbColor, "chkAttrBack", Tr("Bac&kground:"));
     cbAttrFore = colorButton(gbColor, "cbAttrFore");
     cbAttrBack = colorButton(gbColor, "cbAttrBack");
     auto *colorForm = formIn(gbColor);
@@ -338,9 +340,9 @@ QWidget *TfrmOptionsThemes::buildHighlightTab()
     });
 
     auto *left = new QVBoxLayout;
-    auto *lblHighlight = new QLabel(Tr("&Highlight:"), tab);
+    auto *lblHighlight = new QLabel(Tr("High&light:"), tab);
     lblHighlight->setBuddy(cbHighlight);
-    auto *lblAttributes = new QLabel(Tr("&Attributes:"), tab);
+    auto *lblAttributes = new QLabel(Tr("Attribut&es:"), tab);
     lblAttributes->setBuddy(lbAttributes);
     left->addWidget(lblHighlight);
     left->addWidget(cbHighlight);
@@ -359,7 +361,7 @@ QWidget *TfrmOptionsThemes::buildHighlightTab()
 QWidget *TfrmOptionsThemes::buildGutterTab()
 {
     auto *tab = new QWidget;
-    chkShowGutter = checkBox(tab, "chkShowGutter", Tr("&Show Gutter"));
+    chkShowGutter = checkBox(tab, "chkShowGutter", Tr("Show G&utter"));
     bindCheck(chkShowGutter, &TH.Gutter.Visible, true);
     auto *cbGutterFont = colorButton(tab, "cbGutterFont");
     auto *cbGutterColor = colorButton(tab, "cbGutterColor");
@@ -371,17 +373,18 @@ QWidget *TfrmOptionsThemes::buildGutterTab()
     bindSpin(seGutterWidth, &TH.Gutter.Width, true);
     auto *colors = new QFormLayout;
     addRow(colors, Tr("&Font:"), cbGutterFont);
-    addRow(colors, Tr("&Foreground:"), cbGutterColor);
-    addRow(colors, Tr("Bor&der Color:"), cbBorder);
+    addRow(colors, Tr("Foregrou&nd:"), cbGutterColor);
+    addRow(colors, Tr("&Border Color:"), cbBorder);
     addRow(colors, Tr("&Width:"), seGutterWidth);
 
-    auto *gbNumbers = new QGroupBox(Tr("&Linenumbers:"), tab);
+    // The letters run out here: Auto Size and the gradient colours are reached with Tab.
+    auto *gbNumbers = new QGroupBox(Tr("Linenumbers:"), tab);
     auto *chkNumbers = checkBox(gbNumbers, "chkShowLineNumbers", Tr("Show &Linenumbers"));
-    auto *chkAuto = checkBox(gbNumbers, "chkAutoSize", Tr("A&uto Size"));
+    auto *chkAuto = checkBox(gbNumbers, "chkAutoSize", Tr("Auto Size"));
     auto *chkZeros = checkBox(gbNumbers, "chkLeadingZeros", Tr("Leading &Zeros"));
-    auto *chkZeroStart = checkBox(gbNumbers, "chkZeroStart", Tr("Zero S&tart"));
-    auto *seDigits = spinBox(gbNumbers, "seDigitCount", 2, 12, Tr("&Digitcount:"));
-    auto *lblDigits = new QLabel(Tr("&Digitcount:"), gbNumbers);
+    auto *chkZeroStart = checkBox(gbNumbers, "chkZeroStart", Tr("Z&ero Start"));
+    auto *seDigits = spinBox(gbNumbers, "seDigitCount", 2, 12, Tr("Digit&count:"));
+    auto *lblDigits = new QLabel(Tr("Digit&count:"), gbNumbers);
     lblDigits->setBuddy(seDigits);
     bindCheck(chkNumbers, &TH.Gutter.ShowLineNumbers, true);
     bindCheck(chkAuto, &TH.Gutter.AutoSize, true);
@@ -396,8 +399,8 @@ QWidget *TfrmOptionsThemes::buildGutterTab()
     numbers->addWidget(lblDigits, 3, 0);
     numbers->addWidget(seDigits, 3, 1);
 
-    auto *gbGradient = new QGroupBox(Tr("&Gradient:"), tab);
-    auto *chkGradient = checkBox(gbGradient, "chkGradient", Tr("Show Gr&adient"));
+    auto *gbGradient = new QGroupBox(Tr("Gradient:"), tab);
+    auto *chkGradient = checkBox(gbGradient, "chkGradient", Tr("Show Grad&ient"));
     auto *cbStart = colorButton(gbGradient, "cbGradientStart");
     auto *cbEnd = colorButton(gbGradient, "cbGradientEnd");
     seGradientSteps = spinBox(gbGradient, "seGradientSteps", 2, 256, Tr("Ste&ps:"));
@@ -407,8 +410,8 @@ QWidget *TfrmOptionsThemes::buildGutterTab()
     bindSpin(seGradientSteps, &TH.Gutter.GradientSteps, true);
     auto *gradient = formIn(gbGradient);
     gradient->addRow(chkGradient);
-    addRow(gradient, Tr("Start C&olor:"), cbStart);
-    addRow(gradient, Tr("&End Color:"), cbEnd);
+    addRow(gradient, Tr("Start Color:"), cbStart);
+    addRow(gradient, Tr("End Color:"), cbEnd);
     addRow(gradient, Tr("Ste&ps:"), seGradientSteps);
 
     enableWhen({chkShowGutter}, {cbGutterFont, cbGutterColor, cbBorder, seGutterWidth, gbNumbers, gbGradient});
@@ -432,10 +435,10 @@ QWidget *TfrmOptionsThemes::buildReadModeTab()
     pnReadFont->setMinimumHeight(70);
     auto *fontRow = new QVBoxLayout(gbFont);
     fontRow->addWidget(pnReadFont);
-    seReadFontSize = spinBox(tab, "seReadFontSize", 8, 30, Tr("Font Size for &ReadMode:"));
+    seReadFontSize = spinBox(tab, "seReadFontSize", 8, 30, Tr("Font Si&ze for ReadMode:"));
     bindSpin(seReadFontSize, &TH.ReadFontSize, true);
     auto *form = new QFormLayout;
-    addRow(form, Tr("Font Size for &ReadMode:"), seReadFontSize);
+    addRow(form, Tr("Font Si&ze for ReadMode:"), seReadFontSize);
     auto *column = new QVBoxLayout(tab);
     column->addWidget(gbFont);
     column->addLayout(form);
@@ -449,11 +452,11 @@ QWidget *TfrmOptionsThemes::buildOthersTab()
     auto *chkLine = checkBox(tab, "chkActiveLine", Tr("Highlight &current line:"));
     auto *cbLine = colorButton(tab, "cbActiveLine");
     bindColor(cbLine, &TH.ActiveLineColor, true, chkLine, true, RGBColor(0xFF, 0xFB, 0xF0));
-    auto *chkBrackets = checkBox(tab, "chkBrackets", Tr("Highlight matching &brackets:"));
+    auto *chkBrackets = checkBox(tab, "chkBrackets", Tr("Highlight matching brac&kets:"));
     auto *cbBrackets = colorButton(tab, "cbBrackets");
     bindColor(cbBrackets, &TH.HighlightBracketsColor, false, chkBrackets, false, RGBColor(0xA6, 0xCA, 0xF0));
 
-    auto *gbEdge = new QGroupBox(Tr("&Right Edge:"), tab);
+    auto *gbEdge = new QGroupBox(Tr("Right Edge:"), tab);
     seRightEdge = spinBox(gbEdge, "seRightEdge", 0, 1000, Tr("&Width:"));
     auto *cbEdge = colorButton(gbEdge, "cbRightEdge");
     bindSpin(seRightEdge, &TH.RightEdgeAt, true);
@@ -462,18 +465,18 @@ QWidget *TfrmOptionsThemes::buildOthersTab()
     addRow(edge, Tr("&Width:"), seRightEdge);
     addRow(edge, Tr("Co&lor:"), cbEdge);
 
-    auto *gbLinks = new QGroupBox(Tr("&Hyperlinks:"), tab);
-    auto *chkLinks = checkBox(gbLinks, "chkHyperlinks", Tr("Highlight Hyperlin&ks"));
+    auto *gbLinks = new QGroupBox(Tr("Hyperlinks:"), tab);
+    auto *chkLinks = checkBox(gbLinks, "chkHyperlinks", Tr("Highlight Hyperli&nks"));
     auto *cbLinks = colorButton(gbLinks, "cbHyperlinks");
     // The colour shows at once; switching the check box takes effect on store.
     bindColor(cbLinks, &TH.URLColor, true, chkLinks, false, clBlue);
-    auto *gbLinkStyle = new QGroupBox(Tr("&Style:"), gbLinks);
+    auto *gbLinkStyle = new QGroupBox(Tr("Style:"), gbLinks);
     setStyleBoxes(chkURLStyle, "chkURLStyle", gbLinkStyle);
     auto *styleRow = new QHBoxLayout(gbLinkStyle);
     for (QCheckBox *b : chkURLStyle)
         styleRow->addWidget(b);
     bindStyle(chkURLStyle, &TH.URLStyle, true);
-    auto *chkAlways = checkBox(gbLinks, "chkAlwaysShowURL", Tr("Permanently Highlight &URL's"));
+    auto *chkAlways = checkBox(gbLinks, "chkAlwaysShowURL", Tr("&Permanently Highlight URL's"));
     bindCheck(chkAlways, &TH.AlwaysShowURL, false);
     enableWhen({chkLinks}, {gbLinkStyle, chkAlways});
     auto *links = new QGridLayout(gbLinks);
@@ -500,7 +503,7 @@ QWidget *TfrmOptionsThemes::buildToolTab()
     QGroupBox *gbFont = fontGroup(tab, true, &pnToolFont);
     FBindings.push_back({[this] { FToolFont = TH.ToolFont; }, [this] { TH.ToolFont = FToolFont; }});
 
-    auto *gbColor = new QGroupBox(Tr("&Color:"), tab);
+    auto *gbColor = new QGroupBox(Tr("Color:"), tab);
     cbToolColor = colorButton(gbColor, "cbToolColor");
     auto *cbToolActive = colorButton(gbColor, "cbToolActiveLine");
     bindColor(cbToolColor, &TH.ToolColor, false);

@@ -110,7 +110,7 @@ TfrmOptionsThemes::TfrmOptionsThemes(QWidget *parent, TFileTypeModule *module, T
     PC->addTab(buildGutterTab(), Tr("&Gutter"));
     PC->addTab(buildReadModeTab(), Tr("&ReadMode"));
     PC->addTab(buildOthersTab(), Tr("&Others"));
-    PC->addTab(buildToolTab(), Tr("&Tool Windows"));
+    PC->addTab(buildToolTab(), Tr("Tool Window&s"));
 
     SE = new QsciScintilla(this);
     SE->setObjectName(QStringLiteral("SE"));

@@ -381,17 +381,20 @@ private slots:
         QVERIFY(module->TH.ActiveLineColor != clNone);
     }
 
-    // Every control the File Types page shows at one time has an access key of
-    // its own, in English and in Russian.
-    void fileTypeAccessKeysUnique()
+    // Every control the File Types and Themes pages show at one time (on any tab)
+    // has an access key of its own, in English and in Russian.
+    void accessKeysUnique()
     {
         const QString russian = QStringLiteral(KORVEX_SOURCE_DATA "/Language/Russian.lng");
         for (const TLanguageInfo &language : {TLanguageInfo{BuiltInLanguageId, "English", QString()},
                                               TLanguageInfo{1049, "Russian", russian}}) {
             QVERIFY(TTranslation::Switch(language));
             auto d = dialog();
-            const QStringList clashes = accessKeyClashes(typesPage(*d));
-            QVERIFY2(clashes.isEmpty(), qPrintable(language.Name + ": " + clashes.join("; ")));
+            for (QWidget *page : {static_cast<QWidget *>(typesPage(*d)), static_cast<QWidget *>(themesPage(*d))}) {
+                const QStringList clashes = accessKeyClashes(page);
+                QVERIFY2(clashes.isEmpty(),
+                         qPrintable(language.Name + " " + page->objectName() + ": " + clashes.join("; ")));
+            }
         }
         QVERIFY(TTranslation::Switch({BuiltInLanguageId, "English", QString()}));
     }
