@@ -285,7 +285,7 @@ private:
     TRecoveryKeeper *FRecovery = nullptr;
     QString FRecoveryNotice;
     QString FSessionNotice;
-    // This instance keeps the session (it started alone and without files).
+    // This instance keeps the session (it started while no other instance ran).
     bool FSessionOwner = false;
 };
 

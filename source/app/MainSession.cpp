@@ -64,14 +64,16 @@ QList<IEditor *> TfrmMain::DocumentsInTabOrder() const
 
 void TfrmMain::startSession(bool withoutFiles)
 {
-    // Only an instance that could reopen the session keeps it: one started with
-    // files, or beside a running instance, would replace it with its own few
-    // documents, and the next plain start would miss the user's session.
-    FSessionOwner = Options && FInstance && FInstance->WasAlone() && withoutFiles && !FEnding;
+    // An instance beside a running one would replace the session with its own
+    // few documents. One started alone keeps what is open at its exit, also when
+    // it was started with files: that is the user's latest work.
+    FSessionOwner = Options && FInstance && FInstance->WasAlone() && !FEnding;
     if (!FSessionOwner)
         return;
-    if (Options->App.RestoreSession)
-        restoreSession();
+    if (Options->App.RestoreSession) {
+        if (withoutFiles)
+            restoreSession();
+    }
     else
         QFile::remove(sessionFile()); // switched off: nothing stale waits for a switch-on
     if (FRecovery)

@@ -217,9 +217,9 @@ private slots:
         KillHard(third.get());
     }
 
-    // A start with files opens just those and leaves the stored session for the
-    // next plain start; with the option off a start opens a new document only,
-    // and its exit drops the stored list.
+    // A start with files opens just those, and what is open at its exit is the
+    // next plain start's session; with the option off a start opens a new
+    // document only, and its exit drops the stored list.
     void startWithFilesAndSwitchedOff()
     {
         auto first = Probe();
@@ -233,7 +233,7 @@ private slots:
         Close(withFile.get());
 
         auto plain = Probe();
-        QCOMPARE(Files(Tabs(plain.get())), QStringList({FUtf8, FPlain}));
+        QCOMPARE(Files(Tabs(plain.get())), QStringList({FKoi8, FPlain}));
         Close(plain.get());
 
         QFile options(WindowProbe::DataFolder(FHome->path()) + QStringLiteral("/options.xml"));
