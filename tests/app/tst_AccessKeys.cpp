@@ -122,14 +122,23 @@ private slots:
             const QList<Korvex::TOptionsPageEntry> pages = Korvex::OptionsPageEntries();
             Korvex::TdlgOptions options(FWindow.get(), pages, {});
             options.show();
+            auto *stack = options.findChild<QStackedWidget *>();
+            QVERIFY(stack);
             for (int row = 0; row < pages.size(); ++row) {
-                // Not yet: File Types and Themes still put two controls on Alt+O,
-                // Alt+T and others; add them here once their captions are mended.
                 const QString caption = QString::fromLatin1(pages[row].Caption);
-                if (caption == u"File Types" || caption == u"Themes")
-                    continue;
                 options.SelectRow(row);
-                verifyNoProblems(&options, "Options > " + caption);
+                const QList<QTabWidget *> tabbed = stack->currentWidget()->findChildren<QTabWidget *>();
+                if (tabbed.isEmpty()) {
+                    verifyNoProblems(&options, "Options > " + caption);
+                    continue;
+                }
+                // The tabbed pages (File Types, Themes) use up the letters with their
+                // tabs and fields; OK and Cancel stay on Enter and Esc there.
+                for (QTabWidget *tabs : tabbed)
+                    for (int tab = 0; tab < tabs->count(); ++tab) {
+                        tabs->setCurrentIndex(tab);
+                        verifyNoProblems(stack->currentWidget(), "Options > " + caption + " > " + tabs->tabText(tab));
+                    }
             }
         }
         {

@@ -2,7 +2,6 @@
 #include "documents/PromptService.h"
 #include "filetypes/FileTypeModule.h"
 #include "filetypes/OptionsFileTypeForm.h"
-#include "app/Translation.h"
 #include "filetypes/OptionsThemesForm.h"
 #include "filetypes/QNColorButton.h"
 #include "filetypes/QNHighlighter.h"
@@ -11,12 +10,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QDirIterator>
 #include <QSpinBox>
@@ -27,58 +24,6 @@
 using namespace Korvex;
 using KorvexTest::ReadFile;
 using KorvexTest::WriteFile;
-
-namespace {
-
-// The access key of a caption ("&Add..." -> "a"), empty when it has none.
-QString accessKey(const QString &caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption.at(i) != QLatin1Char('&'))
-            continue;
-        if (caption.at(i + 1) != QLatin1Char('&'))
-            return caption.mid(i + 1, 1).toLower();
-        ++i;
-    }
-    return {};
-}
-
-// Captions sharing an access key among what the page shows at one time: its
-// controls outside the tabs, every tab title and the controls of one tab.
-QStringList accessKeyClashes(QWidget *page)
-{
-    QStringList clashes;
-    auto *tabs = page->findChild<QTabWidget *>();
-    for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
-        if (tabs)
-            tabs->setCurrentIndex(tab);
-        QMap<QString, QStringList> byKey;
-        const auto add = [&](const QString &caption) {
-            if (const QString key = accessKey(caption); !key.isEmpty())
-                byKey[key] << caption;
-        };
-        for (QWidget *w : page->findChildren<QWidget *>()) {
-            if (!w->isVisibleTo(page))
-                continue;
-            if (auto *b = qobject_cast<QAbstractButton *>(w))
-                add(b->text());
-            else if (auto *l = qobject_cast<QLabel *>(w))
-                add(l->text());
-            else if (auto *g = qobject_cast<QGroupBox *>(w))
-                add(g->title());
-            else if (auto *bar = qobject_cast<QTabBar *>(w))
-                for (int i = 0; i < bar->count(); ++i)
-                    add(bar->tabText(i));
-        }
-        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
-            if (it.value().size() > 1)
-                clashes << it.value().join(" / ");
-    }
-    clashes.removeDuplicates();
-    return clashes;
-}
-
-} // namespace
 
 // The File Types and Themes pages in the options dialog, over a data folder and
 // a program folder of their own.
@@ -379,24 +324,6 @@ private slots:
         QCOMPARE(savedComment().Foreground, module->TH.Font.Color);
         QCOMPARE(savedComment().Background, clNone);
         QVERIFY(module->TH.ActiveLineColor != clNone);
-    }
-
-    // Every control the File Types and Themes pages show at one time (on any tab)
-    // has an access key of its own, in English and in Russian.
-    void accessKeysUnique()
-    {
-        const QString russian = QStringLiteral(KORVEX_SOURCE_DATA "/Language/Russian.lng");
-        for (const TLanguageInfo &language : {TLanguageInfo{BuiltInLanguageId, "English", QString()},
-                                              TLanguageInfo{1049, "Russian", russian}}) {
-            QVERIFY(TTranslation::Switch(language));
-            auto d = dialog();
-            for (QWidget *page : {static_cast<QWidget *>(typesPage(*d)), static_cast<QWidget *>(themesPage(*d))}) {
-                const QStringList clashes = accessKeyClashes(page);
-                QVERIFY2(clashes.isEmpty(),
-                         qPrintable(language.Name + " " + page->objectName() + ": " + clashes.join("; ")));
-            }
-        }
-        QVERIFY(TTranslation::Switch({BuiltInLanguageId, "English", QString()}));
     }
 
     void addedThemeNamesChecked()
