@@ -6,6 +6,7 @@
 
 #include "platform/Registry.h"
 #include "settings/AppXmlStorage.h"
+#include "WindowProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <memory>
 
 #include <csignal>
+
+using WindowProbe::WaitLine;
 
 class tst_StartupProcess : public QObject {
     Q_OBJECT
@@ -59,22 +62,6 @@ private:
         proc->setWorkingDirectory(folder.isEmpty() ? FHome.path() : folder);
         proc->start(QStringLiteral(WINDOW_PROBE_PATH), arguments);
         return proc;
-    }
-
-    // The next line of p starting with prefix; empty after the timeout.
-    static QString WaitLine(QProcess *p, const QString &prefix, int timeoutMs = 30000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            while (p->canReadLine()) {
-                const QString line = QString::fromLocal8Bit(p->readLine()).trimmed();
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (deadline.hasExpired() || p->state() == QProcess::NotRunning)
-                return {};
-            p->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-        }
     }
 
     // The open documents of a window probe as "doc:<file>@<line>:<column>".
