@@ -323,9 +323,15 @@ QWidget *TfrmOptionsThemes::buildHighlightTab()
     connect(cbAttrFore, &TQNColorButton::SelectColor, this, attributeChanged);
     connect(cbAttrBack, &TQNColorButton::SelectColor, this, attributeChanged);
     // A colour switched on starts from what the text shows without one.
-    for (const auto &[box, button, plain] : {std::tuple{chkAttrFore, cbAttrFore, &TH.Font.Color},
-                                             std::tuple{chkAttrBack, cbAttrBack, &TH.Color}})
-        connect(box, &QCheckBox::toggled, this, [this, box, button, plain, attributeChanged](bool on) {
+    struct TColorSwitch {
+        QCheckBox *box;
+        TQNColorButton *button;
+        const TColor *plain;
+    };
+    for (const TColorSwitch &colour : {TColorSwitch{chkAttrFore, cbAttrFore, &TH.Font.Color},
+                                       TColorSwitch{chkAttrBack, cbAttrBack, &TH.Color}})
+        connect(colour.box, &QCheckBox::toggled, this,
+                [this, button = colour.button, plain = colour.plain, attributeChanged](bool on) {
             if (FShowing)
                 return;
             if (on && button->Selected() == clNone)
