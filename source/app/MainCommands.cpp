@@ -172,7 +172,7 @@ void TfrmMain::bindFileCommands()
         {"acServiceOpenFile", &IEditorFileCommands::OpenFileAtCaret},
     };
     for (const auto &[name, method] : fileCommands)
-        c->SetExecute(QString::fromLatin1(name), [method](QAction *) {
+        c->SetExecute(QString::fromLatin1(name), [method = method](QAction *) {
             if (ActiveEditor)
                 (ActiveFileCommands.get()->*method)();
         });
@@ -234,7 +234,7 @@ void TfrmMain::bindEditCommands()
         {"acEditCopyAsRTF", &IEditorEditCommands::CopyAsRtf},
     };
     for (const auto &[name, method] : simple)
-        c->SetExecute(QString::fromLatin1(name), [method](QAction *) {
+        c->SetExecute(QString::fromLatin1(name), [method = method](QAction *) {
             if (ActiveEditor)
                 (ActiveEditCommands.get()->*method)();
         });
