@@ -86,7 +86,7 @@ private slots:
                                           << 0 << -1;
         QTest::newRow("text for a number") << QByteArray(good).replace("Line = 2\r\n", "Line = 'two'\r\n") << false << 0
                                            << -1;
-        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe object TSession\x01", 22) << false << 0 << -1;
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe object TSession\x01", sizeof("\x00\xff\xfe object TSession\x01") - 1) << false << 0 << -1;
         QTest::newRow("active past the end") << QByteArray(good).replace("Active = 1", "Active = 7") << true << 2
                                              << -1;
         QTest::newRow("negative active") << QByteArray(good).replace("Active = 1", "Active = -3") << true << 2 << -1;

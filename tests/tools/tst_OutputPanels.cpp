@@ -418,9 +418,10 @@ void tst_OutputPanels::activityAndCancel()
 
 void tst_OutputPanels::panelMadeOnFirstShow()
 {
+    // Outlives the window: the panel clears it when the window deletes the panel.
+    TfrmTool *made = nullptr;
     QMainWindow window;
     auto *action = new QAction(QStringLiteral("Search Result"), &window);
-    TfrmTool *made = nullptr;
     int creations = 0;
     auto *panel = new TToolPanel(QStringLiteral("TfrmSearch"), QStringLiteral("Search Result"),
                                  [&](QWidget *parent) {
