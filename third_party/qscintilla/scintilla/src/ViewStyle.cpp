@@ -593,7 +593,7 @@ void ViewStyle::CreateAndAddFont(const FontDescription &fs) {
 }
 
 FontRealised *ViewStyle::Find(const FontDescription &fs) {
-	if (!fs.fontName)	// Invalid specification so return arbitrary object
+	if (!fs.fontName)	// No font name: return an arbitrary realised font
 		return fonts.begin()->second.get();
 	FontMap::iterator it = fonts.find(fs);
 	if (it != fonts.end()) {
