@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "encodings/BlockTextReader.h"
 #include "encodings/Codepage.h"
 #include "encodings/TextFile.h"
@@ -20,9 +21,7 @@ class tst_BlockTextReader : public QObject {
     {
         static int n = 0;
         const QString path = FDir.filePath(QStringLiteral("b%1.txt").arg(++n));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write test file");
+        KorvexTest::WriteFile(path, bytes);
         return path;
     }
 

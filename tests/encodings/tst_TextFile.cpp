@@ -23,9 +23,7 @@ class tst_TextFile : public QObject {
     {
         static int n = 0;
         const QString path = FDir.filePath(QStringLiteral("f%1.txt").arg(++n));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write test file");
+        KorvexTest::WriteFile(path, bytes);
         return path;
     }
 
