@@ -22,9 +22,7 @@ class tst_DocumentLinks : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    std::unique_ptr<TTestHost> FHost;
-    std::unique_ptr<TOptions> FOptions;
+    TDocumentFixture F;
     std::unique_ptr<TFileTypeModule> FModule;
 
     static TEditor *active() { return static_cast<TEditor *>(ActiveEditor.get()); }
@@ -32,7 +30,7 @@ class tst_DocumentLinks : public QObject
 
     void open(const QByteArray &text)
     {
-        const QString name = FDir->filePath(QStringLiteral("t.txt"));
+        const QString name = F.Dir->filePath(QStringLiteral("t.txt"));
         WriteFile(name, text);
         QVERIFY(EditorManager->OpenFile(name, ChosenCodepage(65001), false));
         se()->resize(600, 300);
@@ -56,28 +54,14 @@ private slots:
 
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        FHost = std::make_unique<TTestHost>();
-        Folders::SetDataFolder(FDir->filePath(QStringLiteral("data")));
-        FOptions = std::make_unique<TOptions>();
-        Options = FOptions.get();
+        F.Init();
         FModule = std::make_unique<TFileTypeModule>();
-        EditorManager = std::make_shared<TEditorFactory>();
-        // Edited documents close without saving.
-        TPromptService::SetAnswerer(
-            [](const QString &, QMessageBox::StandardButtons, QMessageBox::Icon) { return QMessageBox::No; });
     }
 
     void cleanup()
     {
-        EditorManager->CloseAll();
-        FHost.reset();
-        ReleaseGlobalReferences();
-        TPromptService::SetAnswerer({});
+        F.Cleanup();
         FModule.reset();
-        Options = nullptr;
-        FOptions.reset();
-        FDir.reset();
     }
 
     void marksOnlyTheTextInView()
@@ -103,7 +87,7 @@ private slots:
     // A wrapped line fills rows past the first: its links there are in view too.
     void marksTheRowsOfAWrappedLine()
     {
-        FOptions->Editor.SetWordWrap(true);
+        F.Options->Editor.SetWordWrap(true);
         QByteArray line;
         for (int i = 0; i < 40; ++i)
             line += "word ";
