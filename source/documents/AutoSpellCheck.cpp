@@ -40,26 +40,30 @@ void TAutoSpellCheck::Refresh()
     if (!FEnabled || !FControl)
         return;
     TEditorControl *se = FControl;
+    const qsizetype length = se->TextLength();
     for (const auto &[start, end] : se->VisibleRanges()) {
-        const QByteArrayView text = se->Utf8View();
-        qsizetype from = start;
+        // Only a window around the range is read: the whole text would move the
+        // control's gap to the end after every edit of a huge document.
+        const qsizetype base = std::max<qsizetype>(0, start - Korvex::SpellWordReachBytes);
+        const QByteArrayView text = se->Utf8Range(base, std::min(length, end + Korvex::SpellWordReachBytes));
+        qsizetype from = start - base;
         // The word cut by the left edge is passed over; look from its start so
         // that it keeps its mark.
-        const Korvex::TSpellWord cut = Korvex::SpellWordAt(text, start);
-        if (cut.Found() && cut.Start < start && !cut.TooLong)
+        const Korvex::TSpellWord cut = Korvex::SpellWordAt(text, from);
+        if (cut.Found() && cut.Start < from && !cut.TooLong)
             from = cut.Start;
         QList<QPair<qsizetype, qsizetype>> wrong;
-        qsizetype last = end;
-        for (Korvex::TSpellWord word = Korvex::NextSpellWord(text, from, end); word.Found();
-             word = Korvex::NextSpellWord(text, word.End, end)) {
+        qsizetype last = end - base;
+        for (Korvex::TSpellWord word = Korvex::NextSpellWord(text, from, end - base); word.Found();
+             word = Korvex::NextSpellWord(text, word.End, end - base)) {
             last = std::max(last, word.End);
-            if (word.TooLong || !FIsChecked(word.Start) || FIsCorrect(word.Text(text)))
+            if (word.TooLong || !FIsChecked(base + word.Start) || FIsCorrect(word.Text(text)))
                 continue;
-            wrong.append({word.Start, word.End});
+            wrong.append({base + word.Start, base + word.End});
         }
         // One clear per line and one mark per unknown word: each call makes
         // the control repaint a little.
-        se->ClearSpellMarks(from, last);
+        se->ClearSpellMarks(base + from, base + last);
         for (const auto &[a, b] : wrong)
             se->SetSpellMark(a, b);
         FMarked = FMarked || !wrong.isEmpty();

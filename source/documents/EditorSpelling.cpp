@@ -145,9 +145,12 @@ bool TEditor::ShowSpellMenu(const QPoint &globalPos)
     TEditorControl *se = control();
     if (!se || !Form || !FAutoSpell || !FAutoSpell->Enabled())
         return false;
-    const QByteArrayView text = se->Utf8View();
-    const TSpellWord found = SpellWordAt(text, se->CaretPosition());
-    if (!found.Found() || found.TooLong || !IsSpellCheckedAt(found.Start))
+    // A window around the caret holds any word a scan can report.
+    const qsizetype caret = se->CaretPosition();
+    const qsizetype base = std::max<qsizetype>(0, caret - SpellWordReachBytes);
+    const QByteArrayView text = se->Utf8Range(base, caret + SpellWordReachBytes);
+    const TSpellWord found = SpellWordAt(text, caret - base);
+    if (!found.Found() || found.TooLong || !IsSpellCheckedAt(base + found.Start))
         return false;
     const QString word = found.Text(text);
     if (SpellService->IsWordCorrect(word))
@@ -157,7 +160,7 @@ bool TEditor::ShowSpellMenu(const QPoint &globalPos)
     popSpell->setObjectName(QStringLiteral("popSpell"));
     popSpell->setAttribute(Qt::WA_DeleteOnClose);
     const std::weak_ptr<TEditor> weak = weak_from_this();
-    const qsizetype start = found.Start, end = found.End;
+    const qsizetype start = base + found.Start, end = base + found.End;
     // The word is replaced only while the text around it is as it was.
     auto replaceWord = [weak, start, end, word](const QString &by) {
         const std::shared_ptr<TEditor> self = weak.lock();

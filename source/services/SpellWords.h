@@ -8,6 +8,10 @@ namespace Korvex {
 // Words longer than this are not checked: Base64 or a minified line would cost
 // a lookup each and are never words.
 constexpr int MaxSpellWordChars = 100;
+// How far in bytes the scans below may read beyond the range they are given
+// (a word of MaxSpellWordChars + 1 characters of up to four bytes, and one more):
+// a window this much wider than a range is as good as the whole text.
+constexpr qsizetype SpellWordReachBytes = (MaxSpellWordChars + 2) * 4;
 
 // A word of UTF-8 text as byte positions.
 struct TSpellWord {

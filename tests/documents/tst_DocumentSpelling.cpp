@@ -189,6 +189,26 @@ private slots:
         QTRY_COMPARE(marked(), QStringList());
     }
 
+    // Typing far from the end of a long text reads only around the view: the
+    // control's gap stays at the edit instead of moving to the end.
+    void editReadsOnlyAroundTheView()
+    {
+        QByteArray text;
+        for (int i = 0; i < 20000; ++i)
+            text += "hello world\n";
+        const qsizetype middle = text.size() / 2;
+        text.insert(middle, "wrld ");
+        open(text);
+        se()->SetCaretPosition(middle);
+        se()->ensureCursorVisible();
+        QTRY_VERIFY(se()->HasSpellMark(middle));
+        se()->insert(QStringLiteral("zorp "));
+        QTRY_VERIFY(se()->HasSpellMark(middle + 1));
+        QVERIFY(se()->HasSpellMark(middle + 6));
+        QVERIFY(!se()->HasSpellMark(middle + 11));
+        QVERIFY2(se()->GapPosition() < middle + 4096, qPrintable(QString::number(se()->GapPosition())));
+    }
+
     void nothingUnderlinedWhenOff_data()
     {
         QTest::addColumn<QString>("how");
