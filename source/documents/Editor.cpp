@@ -1079,6 +1079,13 @@ void TEditor::DropFiles(const QStringList &fileNames)
         EditorManager->OpenFileAuto(name);
 }
 
+void TEditor::ReportRefusedEdit()
+{
+    if (DocumentHost)
+        DocumentHost->ShowNotification(
+            Korvex::Tr("The change was not made: the text of \"%1\" cannot grow past 2 GB.").arg(GetDisplayPath()));
+}
+
 void TEditor::GotoLocation(const TLocationRec &location)
 {
     TEditorControl *se = control();

@@ -232,6 +232,8 @@ public:
     void MarkMarginClicked(int line);
     bool HasMixedLineBreaks() const { return FMixedBreaks; }
     void DropFiles(const QStringList &fileNames);
+    // The control refused an edit the text could not hold: the user is told.
+    void ReportRefusedEdit();
     // A second window on this document's file holding a copy of its text, code
     // page, byte-order mark and line breaks (Window > New Window).
     std::shared_ptr<IEditor> DuplicateWindow();

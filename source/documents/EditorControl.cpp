@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -447,12 +448,46 @@ qsizetype toCharStart(QByteArrayView text, qsizetype i)
 
 } // namespace
 
+bool TEditorControl::RoomFor(qsizetype growth) const
+{
+    auto *self = const_cast<TEditorControl *>(this);
+    if (self->SendScintilla(SCI_GETDOCUMENTOPTIONS) & SC_DOCUMENTOPTION_TEXT_LARGE)
+        return true;
+    return growth <= qsizetype(INT_MAX) - TextLength();
+}
+
+void TEditorControl::reportRefusedEdit()
+{
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_FAILURE)
+        return;
+    SendScintilla(SCI_SETSTATUS, 0L);
+    emit editRefused();
+}
+
+void TEditorControl::paste()
+{
+    QsciScintilla::paste();
+    reportRefusedEdit();
+}
+
+bool TEditorControl::viewportEvent(QEvent *event)
+{
+    // Drops and middle-click pastes reach the control through its viewport.
+    const bool handled = QsciScintilla::viewportEvent(event);
+    reportRefusedEdit();
+    return handled;
+}
+
 bool TEditorControl::ReplaceRange(qsizetype start, qsizetype end, QByteArrayView text)
 {
     // A range past the end would reach the control as a target it does not check, which corrupts its line tables.
     const qsizetype length = TextLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
+    if (!RoomFor(text.size() - (end - start))) {
+        emit editRefused();
+        return false;
+    }
     const QByteArray old = RangeView(start, end).toByteArray();
     qsizetype head = 0;
     const qsizetype common = qMin(old.size(), text.size());
@@ -553,10 +588,18 @@ void TEditorControl::SetCaretPosition(qsizetype bytePos) { SendScintilla(SCI_GOT
 
 void TEditorControl::SetSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
 
-void TEditorControl::ReplaceSpans(const QList<TSpanEdit> &edits)
+bool TEditorControl::ReplaceSpans(const QList<TSpanEdit> &edits)
 {
     if (edits.isEmpty())
-        return;
+        return true;
+    // All or nothing: a batch cut off half way would leave a half-replaced text.
+    qsizetype growth = 0;
+    for (const TSpanEdit &edit : edits)
+        growth += edit.Text.size() - (edit.End - edit.Start);
+    if (!RoomFor(growth)) {
+        emit editRefused();
+        return false;
+    }
     const bool wasReadOnly = isReadOnly();
     setReadOnly(false);
     SendScintilla(SCI_BEGINUNDOACTION);
@@ -569,6 +612,7 @@ void TEditorControl::ReplaceSpans(const QList<TSpanEdit> &edits)
     }
     SendScintilla(SCI_ENDUNDOACTION);
     setReadOnly(wasReadOnly);
+    return true;
 }
 
 QRect TEditorControl::PositionRect(qsizetype bytePos) const
@@ -1015,6 +1059,7 @@ void TEditorControl::keyPressEvent(QKeyEvent *event)
     const bool overwrite = overwriteMode();
     if (!autoCorrectWordEnd(event))
         QsciScintilla::keyPressEvent(event);
+    reportRefusedEdit();
     if (overwriteMode() != overwrite)
         emit overwriteModeToggled();
 }

@@ -87,8 +87,12 @@ public:
     QString SearchTextAtCaret() const;
     // Replaces the bytes of [start, end) as one undo step. Only the part that
     // differs is touched: bytes the new text shares at either end stay in place.
-    // Returns false when the new text equals the old.
+    // Returns false when the new text equals the old, or when the text could not
+    // hold it (see RoomFor; editRefused is emitted then and nothing changes).
     bool ReplaceRange(qsizetype start, qsizetype end, QByteArrayView text);
+    // Whether the text may grow by `growth` bytes: a document with 32-bit line
+    // tables (all but the largest files) holds at most 2 GB.
+    bool RoomFor(qsizetype growth) const;
     // The line breaks of the whole text: counted where the text lies once, then
     // kept up to date by each change, so asking after every edit costs nothing.
     Korvex::TLineBreakCount CountLineBreaks() const;
@@ -103,8 +107,8 @@ public:
     };
     // Replaces sorted, non-overlapping spans front to back as one undo step, so
     // the gap moves once through the text and marks on lines between the spans
-    // stay where they are.
-    void ReplaceSpans(const QList<TSpanEdit> &edits);
+    // stay where they are. False, with nothing changed, when the text could not hold them.
+    bool ReplaceSpans(const QList<TSpanEdit> &edits);
     // Where the character at a byte position is drawn, in widget coordinates:
     // its left edge and the top and bottom of its line.
     QRect PositionRect(qsizetype bytePos) const;
@@ -204,9 +208,13 @@ public:
 
     // Styling stays lazy: QScintilla's own recolouring styles the whole text at once.
     void recolor(int start = 0, int end = -1) override;
+    void paste() override;
 
 signals:
     void contentChanged();
+    // An edit (typed, pasted, dropped or made by a command) was not made because
+    // the text could not hold it.
+    void editRefused();
     // Right before each insertion or deletion of text (at once, even in a hidden
     // window): what the recovery journal follows.
     void textAboutToChange(bool insert, qsizetype position, qsizetype length);
@@ -234,6 +242,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     // Large texts up to this size get 32-bit positions (see largeDocumentOptions).
@@ -252,6 +261,8 @@ private:
     void applyWrap(bool wrap);
     void ensureCharacterIndex() const;
     // Brings the count of line breaks up to date before an insertion (text) or a deletion.
+    // Emits editRefused when the control refused an edit since the last call.
+    void reportRefusedEdit();
     void noteBreakChange(bool insert, qsizetype position, const char *text, qsizetype length);
     bool autoCorrectWordEnd(QKeyEvent *event);
 

@@ -55,6 +55,10 @@ TfrmEditor::TfrmEditor(QWidget *parent)
             Editor->SyncMarks();
         }
     });
+    connect(SE, &TEditorControl::editRefused, this, [this] {
+        if (Editor)
+            Editor->ReportRefusedEdit();
+    });
     connect(SE, &TEditorControl::filesDropped, this, [this](const QStringList &files) {
         if (Editor)
             Editor->DropFiles(files);

@@ -209,7 +209,9 @@ bool TEditor::DoSearchReplace(bool replace, bool prompt, bool backwards, bool fr
             count = findPass(matcher, scope, &failed);
     }
     if (failed) {
-        reportSearchError(matcher);
+        // A replacement the text could not hold has told the user already.
+        if (!matcher.ErrorMessage().isEmpty())
+            reportSearchError(matcher);
         return false;
     }
 
@@ -399,7 +401,10 @@ int TEditor::replacePass(TSearchMatcher &matcher, const TSearchScope &scope, con
             ++replaced;
             // Text already as wanted is counted but left alone.
             if (text.sliced(m.Start, m.Length) != with) {
-                se->ReplaceSpans({{m.Start, m.End(), with}});
+                if (!se->ReplaceSpans({{m.Start, m.End(), with}})) {
+                    *failed = true;
+                    break;
+                }
                 rangeEnd += with.size() - m.Length;
             }
             after = m.Start + with.size();
@@ -439,7 +444,10 @@ int TEditor::replaceAllIn(TSearchMatcher &matcher, qsizetype from, qsizetype to,
         *failed = true;
         return 0;
     }
-    se->ReplaceSpans(edits);
+    if (!se->ReplaceSpans(edits)) {
+        *failed = true;
+        return 0;
+    }
     return count;
 }
 

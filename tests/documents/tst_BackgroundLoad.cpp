@@ -11,9 +11,15 @@
 #include "platform/Folders.h"
 #include "settings/uOptions.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <climits>
 
 using KorvexTest::ReadFile;
 using KorvexTest::WriteFile;
@@ -30,6 +36,16 @@ class tst_BackgroundLoad : public QObject {
     static TEditor *active() { return static_cast<TEditor *>(ActiveEditor.get()); }
     static TEditorControl *control() { return static_cast<TEditorControl *>(ActiveEditor->GetEditControl()); }
 
+    static qint64 availableMemory()
+    {
+        QFile info(QStringLiteral("/proc/meminfo"));
+        if (!info.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : info.readAll().split('\n'))
+            if (line.startsWith("MemAvailable:"))
+                return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return 0;
+    }
     // A 1251 text with an undefined byte (0x98), CR LF and LF breaks mixed.
     static QByteArray cp1251File()
     {
@@ -189,6 +205,58 @@ private slots:
         QVERIFY(EditorManager->OpenFileAuto(file));
         QTRY_VERIFY_WITH_TIMEOUT(!active()->IsLoading(), 30000);
         QCOMPARE(control()->TextLength(), QFileInfo(file).size());
+    }
+
+    // A document with 32-bit line tables holds at most 2 GB: an edit that would
+    // take it past that is refused whole, before anything is deleted, and the
+    // user is told which document it was.
+    void growthPastTwoGigabytesIsRefused()
+    {
+        if (availableMemory() < (qint64(6) << 30))
+            QSKIP("needs 6 GB of free memory");
+        const QString file = path("big.txt");
+        WriteFile(file, QByteArray("x\n"));
+        QVERIFY(EditorManager->OpenFileAuto(file));
+        TEditorControl *se = control();
+        {
+            QByteArray line(1023, 'a');
+            line += '\n';
+            se->LoadUtf8(line.repeated(1536 * 1024 - 1), true);
+        }
+        QVERIFY(!(se->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS)
+                  & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE));
+        // Filled up to 16 bytes below the limit, without keeping the fill for undo.
+        se->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+        se->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, long(INT_MAX));
+        const qsizetype fill = qsizetype(INT_MAX) - 16 - se->TextLength();
+        QVERIFY(se->ReplaceRange(se->TextLength(), se->TextLength(), QByteArray(fill, 'b')));
+        se->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+        const qsizetype full = se->TextLength();
+        QCOMPARE(full, qsizetype(INT_MAX) - 16);
+        QSignalSpy refused(se, &TEditorControl::editRefused);
+        F.Host->Notifications.clear();
+
+        QVERIFY(!se->ReplaceRange(0, 4, QByteArray(21, 'c')));
+        QVERIFY(!se->ReplaceSpans({{0, 1, "cc"}, {10, 11, QByteArray(20, 'c')}}));
+        QGuiApplication::clipboard()->setText(QString(40, u'p'));
+        se->SetSelectionPositions(0, 8);
+        se->paste();
+        QCOMPARE(se->TextLength(), full);
+        QCOMPARE(se->RangeView(0, 12), QByteArrayView("aaaaaaaaaaaa"));
+        QCOMPARE(refused.size(), 3);
+        QCOMPARE(F.Host->Notifications.size(), 3);
+        QVERIFY2(F.Host->Notifications.last().contains(file), qPrintable(F.Host->Notifications.last()));
+
+        // What fits goes through, up to the last byte; typing past it is refused.
+        QVERIFY(se->ReplaceRange(0, 4, QByteArray(20, 'c')));
+        QCOMPARE(se->TextLength(), qsizetype(INT_MAX));
+        se->SetSelectionPositions(0, 0);
+        QTest::keyClick(se, Qt::Key_X);
+        QCOMPARE(se->TextLength(), qsizetype(INT_MAX));
+        QCOMPARE(refused.size(), 4);
+        se->undo();
+        QCOMPARE(se->TextLength(), full);
+        QCOMPARE(se->RangeView(0, 12), QByteArrayView("aaaaaaaaaaaa"));
     }
 
     void smallFileKeepsDirectPath()

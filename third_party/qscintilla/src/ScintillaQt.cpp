@@ -539,6 +539,12 @@ void QsciScintillaQt::pasteFromClipboard(QClipboard::Mode mode)
     selText.Copy(dest, (IsUnicodeMode() ? SC_CP_UTF8 : 0),
             vs.styles[STYLE_DEFAULT].characterSet, rectangular, false);
 
+    // Korvex: refused before the selection is deleted (see Document::RoomFor).
+    if (!pdoc->RoomFor(0, selText.Length())) {
+        errorStatus = SC_STATUS_FAILURE;
+        return;
+    }
+
     Scintilla::UndoGroup ug(pdoc);
 
     ClearSelection();

@@ -1234,9 +1234,10 @@ Sci::Position Document::InsertString(Sci::Position position, const char *s, Sci:
 	}
 	// Korvex: a document without SC_DOCUMENTOPTION_TEXT_LARGE keeps its line tables
 	// in 32 bits; an insertion that would take positions past them is refused
-	// instead of corrupting every line after it.
-	if (!IsLarge() && insertLength > INT_MAX - Length()) {
+	// instead of corrupting every line after it, and the view is told.
+	if (!RoomFor(0, insertLength)) {
 		enteredModification--;
+		SetErrorStatus(SC_STATUS_FAILURE);
 		return 0;
 	}
 	NotifyModified(
@@ -2360,6 +2361,12 @@ void Document::AnnotationSetStyles(Sci::Line line, const unsigned char *styles) 
 	if (line >= 0 && line < LinesTotal()) {
 		Annotations()->SetStyles(line, styles);
 	}
+}
+
+// Korvex: whether the text may lose `removed` bytes and gain `inserted` ones
+// without outgrowing 32-bit line tables.
+bool Document::RoomFor(Sci::Position removed, Sci::Position inserted) const {
+	return IsLarge() || inserted - removed <= INT_MAX - Length();
 }
 
 bool Document::AnnotationsEmpty() const {	// Korvex

@@ -478,6 +478,7 @@ public:
 	void AnnotationSetStyles(Sci::Line line, const unsigned char *styles);
 	int AnnotationLines(Sci::Line line) const;
 	bool AnnotationsEmpty() const;	// Korvex
+	bool RoomFor(Sci::Position removed, Sci::Position inserted) const;	// Korvex
 	void AnnotationClearAll();
 
 	bool AddWatcher(DocWatcher *watcher, void *userData);

@@ -4266,6 +4266,13 @@ void Editor::DropAt(SelectionPosition position, const char *value, size_t length
 	if (inDragDrop == ddDragging)
 		dropWentOutside = false;
 
+	// Korvex: a drop that adds text is refused before the dragged text is
+	// deleted (see Document::RoomFor).
+	if ((inDragDrop != ddDragging || !moving) && !pdoc->RoomFor(0, lengthValue)) {
+		errorStatus = SC_STATUS_FAILURE;
+		return;
+	}
+
 	const bool positionWasInSelection = PositionInSelection(position.Position());
 
 	const bool positionOnEdgeOfSelection =
@@ -5562,6 +5569,11 @@ Sci::Position Editor::ReplaceTarget(bool replacePatterns, const char *text, Sci:
 			return 0;
 		}
 	}
+	// Korvex: refused before anything is deleted (see Document::RoomFor).
+	if (!pdoc->RoomFor(targetEnd - targetStart, length)) {
+		errorStatus = SC_STATUS_FAILURE;
+		return 0;
+	}
 	if (targetStart != targetEnd)
 		pdoc->DeleteChars(targetStart, targetEnd - targetStart);
 	targetEnd = targetStart;
@@ -5788,10 +5800,15 @@ sptr_t Editor::WndProc(unsigned int iMessage, uptr_t wParam, sptr_t lParam) {
 	case SCI_SETTEXT: {
 			if (lParam == 0)
 				return 0;
+			const char *text = CharPtrFromSPtr(lParam);
+			// Korvex: refused before anything is deleted (see Document::RoomFor).
+			if (!pdoc->RoomFor(pdoc->Length(), strlen(text))) {
+				errorStatus = SC_STATUS_FAILURE;
+				return 0;
+			}
 			UndoGroup ug(pdoc);
 			pdoc->DeleteChars(0, pdoc->Length());
 			SetEmptySelection(0);
-			const char *text = CharPtrFromSPtr(lParam);
 			pdoc->InsertString(0, text, strlen(text));
 			return 1;
 		}
@@ -5949,9 +5966,14 @@ sptr_t Editor::WndProc(unsigned int iMessage, uptr_t wParam, sptr_t lParam) {
 	case SCI_REPLACESEL: {
 			if (lParam == 0)
 				return 0;
+			const char *replacement = CharPtrFromSPtr(lParam);
+			// Korvex: refused before the selection is deleted (see Document::RoomFor).
+			if (!pdoc->RoomFor(0, strlen(replacement))) {
+				errorStatus = SC_STATUS_FAILURE;
+				return 0;
+			}
 			UndoGroup ug(pdoc);
 			ClearSelection();
-			const char *replacement = CharPtrFromSPtr(lParam);
 			const Sci::Position lengthInserted = pdoc->InsertString(
 				sel.MainCaret(), replacement, strlen(replacement));
 			SetEmptySelection(sel.MainCaret() + lengthInserted);
