@@ -13,6 +13,13 @@ TBackgroundLoad::TBackgroundLoad(TEditorControl *control, const QString &path, i
 {
 }
 
+TBackgroundLoad::TBackgroundLoad(TEditorControl *control, QByteArray utf8, const Korvex::TLoadedText &facts,
+                                 QObject *parent)
+    : QObject(parent), FControl(control), FRequested(facts.codepage), FCopy(std::move(utf8)), FCopyFacts(facts)
+{
+    FCopyFacts.text = QByteArray();
+}
+
 TBackgroundLoad::~TBackgroundLoad()
 {
     stopWorker();
@@ -64,12 +71,27 @@ void TBackgroundLoad::run()
             },
             Qt::QueuedConnection);
     };
-    Korvex::TLoadedText facts = reader.Read(sink, FStop);
-    if (reader.Stopped() && FStop)
+    Korvex::TLoadedText facts = FPath.isEmpty() ? feedCopy(sink) : reader.Read(sink, FStop);
+    if (FStop && (FPath.isEmpty() || reader.Stopped()))
         return; // the owner is going away and waits for this thread
     if (!facts.ok && facts.error.isEmpty())
         facts.error = Korvex::Tr("Not enough memory to load the file");
     QMetaObject::invokeMethod(this, [this, facts] { finish(facts); }, Qt::QueuedConnection);
+}
+
+Korvex::TLoadedText TBackgroundLoad::feedCopy(const Korvex::TBlockTextReader::TSink &sink)
+{
+    constexpr qsizetype kBlock = 8 << 20;
+    Korvex::TLoadedText facts = FCopyFacts;
+    const qsizetype size = FCopy.size();
+    facts.ok = sink.Begin(size);
+    for (qsizetype done = 0; facts.ok && done < size; done += kBlock) {
+        const qsizetype n = std::min(kBlock, size - done);
+        facts.ok = sink.Text(QByteArrayView(FCopy).sliced(done, n));
+        sink.Progress(done + n, size);
+    }
+    FCopy = QByteArray();
+    return facts;
 }
 
 void TBackgroundLoad::createLoader(qsizetype textSize)

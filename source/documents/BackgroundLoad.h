@@ -1,5 +1,6 @@
 #pragma once
 
+#include "encodings/BlockTextReader.h"
 #include "encodings/TextFile.h"
 
 #include <QObject>
@@ -20,11 +21,14 @@ class TEditorControl;
 // worker decodes the file block by block (TBlockTextReader) and feeds the
 // document through its loader interface; only the interface thread touches the
 // control. Destroying the object stops the worker and waits for it.
+// The same road takes a copy of a text already decoded (a second window on a
+// huge document), whose facts are known.
 class TBackgroundLoad final : public QObject {
     Q_OBJECT
 
 public:
     TBackgroundLoad(TEditorControl *control, const QString &path, int requestedCodepage, QObject *parent);
+    TBackgroundLoad(TEditorControl *control, QByteArray utf8, const Korvex::TLoadedText &facts, QObject *parent);
     ~TBackgroundLoad() override;
 
     void Start();
@@ -39,6 +43,7 @@ public:
 
 private:
     void run();
+    Korvex::TLoadedText feedCopy(const Korvex::TBlockTextReader::TSink &sink);
     void createLoader(qsizetype textSize);
     void finish(const Korvex::TLoadedText &facts);
     void stopWorker();
@@ -46,6 +51,9 @@ private:
     QPointer<TEditorControl> FControl;
     const QString FPath;
     const int FRequested;
+    // A copy's text and facts (FPath empty).
+    QByteArray FCopy;
+    Korvex::TLoadedText FCopyFacts;
     int FPercent = 0;
     std::thread FWorker;
     std::atomic<bool> FStop = false;

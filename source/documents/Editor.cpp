@@ -627,7 +627,12 @@ bool TEditor::openInBackground(const QString &fileName, TCodepage codepage, cons
     SetCodepage(preview.codepage);
     SetFileName(QFileInfo(fileName).absoluteFilePath());
     FOnDisk = read;
-    auto *load = new TBackgroundLoad(control(), fileName, codepage, Form);
+    startLoad(new TBackgroundLoad(control(), fileName, codepage, Form));
+    return true;
+}
+
+void TEditor::startLoad(TBackgroundLoad *load)
+{
     FLoad = load;
     control()->setReadOnly(true);
     const std::weak_ptr<TEditor> weak = weak_from_this();
@@ -641,7 +646,6 @@ bool TEditor::openInBackground(const QString &fileName, TCodepage codepage, cons
     };
     load->Start();
     UpdateStatus();
-    return true;
 }
 
 void TEditor::loadFinished(const Korvex::TLoadedText &facts)
@@ -1060,7 +1064,25 @@ std::shared_ptr<IEditor> TEditor::DuplicateWindow()
         return copy;
     // The copy starts with no history of its own. Unsaved changes stay marked as
     // such whatever is undone in the copy, so closing either window still asks.
-    target->control()->LoadUtf8(control()->Utf8View().toByteArray(), control()->IsLargeFile());
+    const QByteArrayView text = control()->Utf8View();
+    if (text.size() > BackgroundLoadThreshold) {
+        // A huge text goes the way a huge file does: its first lines at once,
+        // read-only, the whole filled in on a worker.
+        Korvex::TLoadedText facts;
+        facts.ok = true;
+        facts.codepage = FCodepage;
+        facts.lineBreak = int(FLineBreak);
+        facts.mixedBreaks = FMixedBreaks;
+        facts.breaks = control()->CountLineBreaks();
+        facts.hadUtf8Bom = FBom;
+        qsizetype cut = text.first(std::min(PreviewBytes, text.size())).lastIndexOf('\n') + 1;
+        while (cut > 0 && cut < text.size() && (uchar(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        target->control()->LoadUtf8(text.first(cut).toByteArray(), true);
+        target->startLoad(new TBackgroundLoad(target->control(), text.toByteArray(), facts, target->Form));
+    } else {
+        target->control()->LoadUtf8(text.toByteArray(), control()->IsLargeFile());
+    }
     target->setDiffersFromFile(IsModified());
     target->FOnDisk = FOnDisk;
     target->FBom = FBom;

@@ -341,6 +341,8 @@ private:
     void reloadFromDisk();
     void setUpLinkPainter();
     bool openInBackground(const QString &fileName, TCodepage codepage, const Korvex::TFileIdentity &read);
+    // Shows the control read-only while the load fills it in, with progress.
+    void startLoad(TBackgroundLoad *load);
     void loadFinished(const Korvex::TLoadedText &facts);
     void stopLoading();
     void refreshLoadProgress();

@@ -131,6 +131,39 @@ private slots:
         QCOMPARE(control()->PositionFromCharOffset(control()->CharOffsetFromPosition(end)), end);
     }
 
+    // Window > New Window on a huge text copies it the way a huge file loads: the
+    // start at once and read-only, the whole from a worker; the copy keeps the
+    // unsaved edit, the code page and every break, and saves the same bytes.
+    void newWindowOfAHugeText()
+    {
+        const QString file = path("big.txt");
+        WriteFile(file, cp1251File());
+        QVERIFY(EditorManager->OpenFile(file, Korvex::ChosenCodepage(1251), false));
+        TEditor *source = active();
+        QTRY_VERIFY_WITH_TIMEOUT(!source->IsLoading(), 20000);
+        control()->SetCaretPosition(10);
+        control()->insert(QStringLiteral("\u0436x"));
+        const QByteArray text = control()->Utf8View().toByteArray();
+
+        const std::shared_ptr<IEditor> window = source->DuplicateWindow();
+        QVERIFY(window);
+        auto *copy = static_cast<TEditor *>(window->GetForm()->Editor);
+        auto *copyControl = static_cast<TEditorControl *>(copy->GetEditControl());
+        QVERIFY(copy->IsLoading());
+        QVERIFY(!copy->CanEdit());
+        QVERIFY(copyControl->TextLength() < 4 * 1024);
+        QVERIFY(text.startsWith(copyControl->Utf8View().toByteArray()));
+        QTRY_VERIFY_WITH_TIMEOUT(!copy->IsLoading(), 20000);
+        QCOMPARE(copyControl->Utf8View().toByteArray(), text);
+        QVERIFY(copy->IsModified());
+        QVERIFY(copy->CanEdit());
+        QCOMPARE(copy->GetCodepage(), 1251);
+        QVERIFY(copy->SaveToFile(path("copy.txt"), 65535));
+        QVERIFY(source->SaveToFile(path("source.txt"), 65535));
+        QCOMPARE(ReadFile(path("copy.txt")), ReadFile(path("source.txt")));
+        QVERIFY(ReadFile(path("copy.txt")).contains("\r\n"));
+    }
+
     // The count of line breaks is handed over by the load and then follows each
     // edit; every step is checked against a count of the whole text.
     void breakCountFollowsEdits()
