@@ -171,6 +171,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!doc->IsLoading(), 20000);
         QCOMPARE(F.Host->LoadPercent, -1);
         QVERIFY(control()->IsLargeFile());
+        // The first keystroke where the preview was moves no text.
+        QCOMPARE(control()->GapPosition(), 0);
         QCOMPARE(doc->GetCodepage(), codepage);
         QVERIFY(control()->Utf8View().startsWith(preview));
         QVERIFY(!doc->IsModified());

@@ -599,6 +599,13 @@ Sci::Position CellBuffer::GapPosition() const {
 	return substance.GapPosition();
 }
 
+void CellBuffer::MoveGapTo(Sci::Position position) noexcept {
+	substance.MoveGapTo(position);
+	if (hasStyles) {
+		style.MoveGapTo(position);
+	}
+}
+
 // The char* returned is to an allocation owned by the undo history
 const char *CellBuffer::InsertString(Sci::Position position, const char *s, Sci::Position insertLength, bool &startSequence) {
 	// InsertString and DeleteChars are the bottleneck though which all changes occur
