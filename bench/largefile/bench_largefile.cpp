@@ -10,8 +10,12 @@
 // benchmark reports the first paint, the time until the whole text is in, the
 // longest the window went without handling events meanwhile, and memory against
 // the decoded (UTF-8) size.
+// The first keystroke after a jump moves the buffer's gap there: a plain memmove
+// of the same bytes, timed in the same run, is what that costs at least.
 // BENCH_KEYS=n sets the keystrokes per place (default 5), BENCH_DIAG=1 prints
-// details. Run it offscreen: QT_QPA_PLATFORM=offscreen ./bench_largefile
+// details (with the CLOCK_MONOTONIC time each keystroke begins at, for
+// `perf record -k CLOCK_MONOTONIC` and `perf report --time`).
+// Run it offscreen: QT_QPA_PLATFORM=offscreen ./bench_largefile
 #include "TestHost.h"
 #include "documents/Editor.h"
 #include "documents/EditorControl.h"
@@ -29,8 +33,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -177,6 +183,11 @@ TTimes keystrokeMs(TEditorControl *se, qsizetype position)
     se->SetCaretPosition(position);
     QApplication::processEvents();
     se->viewport()->repaint();
+    if (qEnvironmentVariableIsSet("BENCH_DIAG")) {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::printf("    keystroke begins at monotonic %ld.%09ld\n", long(ts.tv_sec), ts.tv_nsec);
+    }
     TStopwatch timer;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -185,6 +196,19 @@ TTimes keystrokeMs(TEditorControl *se, qsizetype position)
     QApplication::processEvents();
     se->viewport()->repaint();
     return timer.elapsed();
+}
+
+// A memmove of `bytes` by `shift` in a buffer already touched: what moving a gap
+// of `shift` bytes across `bytes` bytes of text costs at least.
+TTimes memmoveMs(qsizetype bytes, qsizetype shift)
+{
+    std::vector<char> buffer(size_t(bytes + shift), 'x');
+    TStopwatch timer;
+    std::memmove(buffer.data() + shift, buffer.data(), size_t(bytes));
+    const TTimes t = timer.elapsed();
+    volatile char sink = buffer[size_t(bytes / 2)];
+    (void)sink;
+    return t;
 }
 
 // Keystrokes per place: BENCH_KEYS or 5.
@@ -335,6 +359,12 @@ void run(const QByteArray &sizeArg)
     const TKeystrokes middleMs = keystrokesAt(se, se->TextLength() / 2);
     const TKeystrokes endMs = keystrokesAt(se, se->TextLength());
 
+    // After loading, the gap stands at the end: the first jump moves it over the
+    // whole text, the next two over half of it each.
+    const qsizetype room = qMax<qsizetype>(1 << 16, decodedBytes / 32);
+    const TTimes moveWhole = memmoveMs(decodedBytes, room);
+    const TTimes moveHalf = memmoveMs(decodedBytes / 2, room);
+
     TStopwatch saveTimer;
     if (!ActiveFileCommands->Save())
         qFatal("save failed");
@@ -366,6 +396,9 @@ void run(const QByteArray &sizeArg)
     std::printf("  keystroke start/middle/end, first after the jump: %.2f / %.2f / %.2f ms (CPU %.2f / %.2f / %.2f)\n",
                 startMs.first.wall, middleMs.first.wall, endMs.first.wall, startMs.first.cpu, middleMs.first.cpu,
                 endMs.first.cpu);
+    std::printf("  memmove of the text, whole / half (what moving the gap there costs at least): "
+                "%.2f / %.2f ms (CPU %.2f / %.2f)\n",
+                moveWhole.wall, moveHalf.wall, moveWhole.cpu, moveHalf.cpu);
     std::printf("  keystroke start/middle/end, worst of the next %d: %.2f / %.2f / %.2f ms (goal < %s)\n",
                 keyCount() - 1, startMs.worstAfter.wall, middleMs.worstAfter.wall, endMs.worstAfter.wall,
                 oneLine ? "250" : "16");

@@ -76,6 +76,11 @@ void TBackgroundLoad::run()
         return; // the owner is going away and waits for this thread
     if (!facts.ok && facts.error.isEmpty())
         facts.error = Korvex::Tr("Not enough memory to load the file");
+    // Typing starts where the preview was: near the text's start. Filling left
+    // the buffer's gap at the end, and moving it over the whole text here spares
+    // the first keystroke that move on the interface thread.
+    if (facts.ok && FLoader)
+        FLoader->MoveGapTo(0);
     QMetaObject::invokeMethod(this, [this, facts] { finish(facts); }, Qt::QueuedConnection);
 }
 

@@ -96,6 +96,8 @@ public:
     // The line breaks of the whole text: counted where the text lies once, then
     // kept up to date by each change, so asking after every edit costs nothing.
     Korvex::TLineBreakCount CountLineBreaks() const;
+    // Whether that count is at hand, so that asking reads none of the text.
+    bool LineBreaksCounted() const { return FBreaksKnown; }
     // Turns every line break into the style (SC_EOL_*) as one undo step.
     bool ConvertLineBreaks(int scintillaEolMode);
     void SetCaretPosition(qsizetype bytePos);

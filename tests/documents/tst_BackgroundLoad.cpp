@@ -65,6 +65,65 @@ class tst_BackgroundLoad : public QObject {
         return bytes;
     }
 
+    // UTF-8 with what the character index must count one by one: ASCII runs
+    // across eight-byte blocks, two-, three- and four-byte characters, bytes
+    // that start no valid sequence (each one character), a sequence cut by a
+    // line break, and the lines shifted by one byte each round.
+    static QByteArray mixedUtf8()
+    {
+        const QByteArray line = "plain words \xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C ascii\xD0\xB6x "
+                                "\xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBE | \xFF \x80\xBF \xC0\xAF \xE0\x80\x80 "
+                                "\xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82x \xD0";
+        QByteArray bytes;
+        for (int i = 0; i < 300; ++i)
+            bytes += QByteArray(i % 9, 'a') + line + (i % 2 ? "\r\n" : "\n");
+        return bytes + "end \xF0\x9F";
+    }
+    // Characters in the bytes before each line start, counted as the control
+    // counts them: a whole valid sequence is one, any other byte is one.
+    static QList<qsizetype> charsBeforeLines(QByteArrayView text)
+    {
+        const auto sequence = [text](qsizetype i) -> int {
+            const auto b = uchar(text[i]);
+            const int n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                                                           : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+            if (n == 1 || i + n > text.size())
+                return 1;
+            char32_t c = b & (0xFF >> (n + 1));
+            for (int k = 1; k < n; ++k) {
+                if ((uchar(text[i + k]) & 0xC0) != 0x80)
+                    return 1;
+                c = (c << 6) | (uchar(text[i + k]) & 0x3F);
+            }
+            const bool overlong = (n == 3 && c < 0x800) || (n == 4 && c < 0x10000);
+            const bool invalid = c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF);
+            return overlong || invalid ? 1 : n;
+        };
+        QList<qsizetype> counts{0};
+        qsizetype chars = 0;
+        for (qsizetype i = 0; i < text.size();) {
+            const int n = sequence(i);
+            const bool lineEnd = text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+            i += n;
+            ++chars;
+            if (lineEnd)
+                counts << chars;
+        }
+        return counts;
+    }
+    static void verifyCharacterIndex(TEditorControl *se, const char *when)
+    {
+        const QList<qsizetype> expected = charsBeforeLines(se->Utf8View());
+        QCOMPARE(se->LineCount(), int(expected.size()));
+        for (int line = 0; line < expected.size(); ++line) {
+            const qsizetype start = se->PositionFromLineColumn(line + 1, 1);
+            if (se->CharOffsetFromPosition(start) != expected[line])
+                QFAIL(qPrintable(QStringLiteral("%1: line %2 starts at character %3, not %4")
+                                     .arg(QLatin1String(when)).arg(line + 1)
+                                     .arg(se->CharOffsetFromPosition(start)).arg(expected[line])));
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -112,6 +171,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!doc->IsLoading(), 20000);
         QCOMPARE(F.Host->LoadPercent, -1);
         QVERIFY(control()->IsLargeFile());
+        // The first keystroke where the preview was moves no text.
+        QCOMPARE(control()->GapPosition(), 0);
         QCOMPARE(doc->GetCodepage(), codepage);
         QVERIFY(control()->Utf8View().startsWith(preview));
         QVERIFY(!doc->IsModified());
@@ -178,6 +239,14 @@ private slots:
         };
         auto recount = [se] { return Korvex::CountLineBreaks(se->Utf8View()); };
         QCOMPARE(show(se->CountLineBreaks()), show(recount()));
+        // Typing keeps the count: asking again must not read a huge text whole.
+        se->SetCaretPosition(se->TextLength() / 2);
+        QTest::keyClicks(se, "a");
+        QTest::keyClick(se, Qt::Key_Return);
+        QVERIFY(se->LineBreaksCounted());
+        QCOMPARE(show(se->CountLineBreaks()), show(recount()));
+        while (se->isUndoAvailable())
+            se->undo();
 
         const QByteArray text = se->Utf8View().toByteArray();
         const qsizetype crlf = text.indexOf("\r\n", 100);
@@ -200,6 +269,7 @@ private slots:
         for (const TEdit &edit : edits) {
             const qsizetype start = edit.start < 0 ? se->TextLength() - 1 : edit.start;
             se->ReplaceRange(start, edit.start < 0 ? start + 1 : edit.end, edit.text);
+            QVERIFY(se->LineBreaksCounted());
             QCOMPARE(show(se->CountLineBreaks()), show(recount()));
         }
         // A range reaching past the end is cut at the end instead of corrupting the line tables.
@@ -208,9 +278,37 @@ private slots:
         QCOMPARE(show(se->CountLineBreaks()), show(recount()));
         while (se->isUndoAvailable()) {
             se->undo();
+            QVERIFY(se->LineBreaksCounted());
             QCOMPARE(show(se->CountLineBreaks()), show(recount()));
         }
         QCOMPARE(se->Utf8View().toByteArray(), text);
+    }
+
+    // The character index counts every line alike however the text came in:
+    // loaded in blocks, inserted as lines into the middle of a line, or counted
+    // whole while the buffer's gap stands in the middle.
+    void characterIndexCountsEveryLine()
+    {
+        const QByteArray bytes = mixedUtf8();
+        const QString file = path("mixed.txt");
+        WriteFile(file, bytes);
+        QVERIFY(EditorManager->OpenFile(file, 65001, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!active()->IsLoading(), 20000);
+        TEditorControl *se = control();
+        QVERIFY(se->IsLargeFile());
+        QCOMPARE(se->Utf8View().toByteArray(), bytes);
+        verifyCharacterIndex(se, "loaded");
+
+        const qsizetype middle = se->TextLength() / 2 + 3;
+        se->ReplaceRange(middle, middle, bytes.mid(100, 2000));
+        verifyCharacterIndex(se, "lines inserted");
+
+        TEditorControl fresh;
+        fresh.LoadUtf8(bytes, false);
+        fresh.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(bytes.size() / 2), "x");
+        fresh.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(bytes.size() / 2), 1L);
+        QVERIFY(fresh.GapPosition() < bytes.size());
+        verifyCharacterIndex(&fresh, "counted around the gap");
     }
 
     void closeOrCancelDuringLoadStops_data()

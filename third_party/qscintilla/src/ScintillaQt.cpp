@@ -421,7 +421,15 @@ void QsciScintillaQt::NotifyParent(SCNotification scn)
                 text = 0;
             }
 
-            emit qsb->SCN_MODIFIED(scn.position, scn.modificationType, text,
+            // Korvex: the text about to be inserted is handed on as it is (not
+            // NUL-terminated, the length says where it ends): a receiver that
+            // keeps counts of the text up to date needs it, and without it has
+            // to read the whole text again.
+            const char *report = text;
+            if (!report && (scn.modificationType & SC_MOD_BEFOREINSERT) != 0)
+                report = scn.text;
+
+            emit qsb->SCN_MODIFIED(scn.position, scn.modificationType, report,
                     scn.length, scn.linesAdded, scn.line, scn.foldLevelNow,
                     scn.foldLevelPrev, scn.token, scn.annotationLinesAdded);
 

@@ -16,6 +16,9 @@ public:
 	// Returns a status code from SC_STATUS_*
 	virtual int SCI_METHOD AddData(const char *data, Sci_Position length) = 0;
 	virtual void * SCI_METHOD ConvertToDocument() = 0;
+	// Korvex: moves the buffer's gap (where an edit costs no move of the text)
+	// while the loading thread still owns the document; loading leaves it at the end.
+	virtual void SCI_METHOD MoveGapTo(Sci_Position position) = 0;
 };
 
 #endif

@@ -6,6 +6,7 @@
 // The License.txt file describes the conditions under which this software may be distributed.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cassert>
 #include <cstring>
@@ -598,6 +599,13 @@ Sci::Position CellBuffer::GapPosition() const {
 	return substance.GapPosition();
 }
 
+void CellBuffer::MoveGapTo(Sci::Position position) noexcept {
+	substance.MoveGapTo(position);
+	if (hasStyles) {
+		style.MoveGapTo(position);
+	}
+}
+
 // The char* returned is to an allocation owned by the undo history
 const char *CellBuffer::InsertString(Sci::Position position, const char *s, Sci::Position insertLength, bool &startSequence) {
 	// InsertString and DeleteChars are the bottleneck though which all changes occur
@@ -885,13 +893,40 @@ void CellBuffer::ResetLineEnds() {
 namespace {
 
 CountWidths CountCharacterWidthsUTF8(const char *s, size_t len) noexcept {
+	// Korvex: runs of ASCII go eight bytes at a time and two-byte characters
+	// (Cyrillic, Greek...) without the call; the rest is classified as before,
+	// bounded by the bytes that remain. Indexing a text loaded in blocks spent
+	// most of its time here.
 	CountWidths cw;
+	const unsigned char *us = reinterpret_cast<const unsigned char *>(s);
 	size_t remaining = len;
 	while (remaining > 0) {
-		const int utf8Status = UTF8Classify(reinterpret_cast<const unsigned char*>(s), len);
+		if (remaining >= 8) {
+			uint64_t block;
+			memcpy(&block, us, sizeof(block));
+			if ((block & 0x8080808080808080ULL) == 0) {
+				cw.countBasePlane += 8;
+				us += 8;
+				remaining -= 8;
+				continue;
+			}
+		}
+		if (us[0] < 0x80) {
+			cw.countBasePlane++;
+			us++;
+			remaining--;
+			continue;
+		}
+		if (us[0] >= 0xC2 && us[0] <= 0xDF && remaining >= 2 && UTF8IsTrailByte(us[1])) {
+			cw.countBasePlane++;
+			us += 2;
+			remaining -= 2;
+			continue;
+		}
+		const int utf8Status = UTF8Classify(us, remaining);
 		const int lenChar = utf8Status & UTF8MaskWidth;
 		cw.CountChar(lenChar);
-		s += lenChar;
+		us += lenChar;
 		remaining -= lenChar;
 	}
 	return cw;
@@ -905,15 +940,24 @@ bool CellBuffer::MaintainingLineCharacterIndex() const noexcept {
 
 void CellBuffer::RecalculateIndexLineStarts(Sci::Line lineFirst, Sci::Line lineLast) {
 	std::string text;
+	const Sci::Position gap = substance.GapPosition();
 	Sci::Position posLineEnd = LineStart(lineFirst);
 	for (Sci::Line line = lineFirst; line <= lineLast; line++) {
 		// Find line start and end, retrieve text of line, count characters and update line width
 		const Sci::Position posLineStart = posLineEnd;
 		posLineEnd = LineStart(line+1);
 		const Sci::Position width = posLineEnd - posLineStart;
-		text.resize(width);
-		GetCharRange(const_cast<char *>(text.data()), posLineStart, width);
-		const CountWidths cw = CountCharacterWidthsUTF8(text.data(), text.size());
+		// Korvex: a line on one side of the gap is read where it lies (the range
+		// pointer moves nothing then); only a line that spans the gap is copied.
+		const char *chars;
+		if (posLineEnd <= gap || posLineStart >= gap) {
+			chars = substance.RangePointer(posLineStart, width);
+		} else {
+			text.resize(width);
+			GetCharRange(const_cast<char *>(text.data()), posLineStart, width);
+			chars = text.data();
+		}
+		const CountWidths cw = CountCharacterWidthsUTF8(chars, width);
 		plv->SetLineCharactersWidth(line, cw);
 	}
 }
@@ -939,10 +983,10 @@ void CellBuffer::BasicInsertString(Sci::Position position, const char *s, Sci::P
 
 	// Check for breaking apart a UTF-8 sequence and inserting invalid UTF-8
 	if (utf8Substance && maintainingIndex) {
-		// Actually, don't need to check that whole insertion is valid just that there
-		// are no potential fragments at ends.
-		simpleInsertion = UTF8IsCharacterBoundary(position) &&
-			UTF8IsValid(s, insertLength);
+		// Korvex: whether the insertion is valid UTF-8 is checked below, once it
+		// is known to hold no line end: a block of many lines is counted line by
+		// line anyway, and checking it first read every block of a load twice.
+		simpleInsertion = UTF8IsCharacterBoundary(position);
 	}
 
 	substance.InsertFromArray(position, s, 0, insertLength);
@@ -1017,7 +1061,7 @@ void CellBuffer::BasicInsertString(Sci::Position position, const char *s, Sci::P
 		}
 	}
 	if (maintainingIndex) {
-		if (simpleInsertion) {
+		if (simpleInsertion && UTF8IsValid(s, insertLength)) {
 			const CountWidths cw = CountCharacterWidthsUTF8(s, insertLength);
 			plv->InsertCharacters(linePosition, cw);
 		} else {

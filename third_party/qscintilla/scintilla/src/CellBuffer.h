@@ -149,6 +149,8 @@ public:
 	const char *BufferPointer();
 	const char *RangePointer(Sci::Position position, Sci::Position rangeLength);
 	Sci::Position GapPosition() const;
+	// Korvex: for a loader that hands over a huge text with its gap where typing starts.
+	void MoveGapTo(Sci::Position position) noexcept;
 
 	Sci::Position Length() const noexcept;
 	void Allocate(Sci::Position newSize);

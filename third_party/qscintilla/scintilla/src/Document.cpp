@@ -1293,6 +1293,10 @@ void * SCI_METHOD Document::ConvertToDocument() {
 	return this;
 }
 
+void SCI_METHOD Document::MoveGapTo(Sci_Position position) {
+	cb.MoveGapTo(position);
+}
+
 Sci::Position Document::Undo() {
 	Sci::Position newPos = -1;
 	CheckReadOnly();

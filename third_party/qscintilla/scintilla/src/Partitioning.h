@@ -28,23 +28,32 @@ public:
 	void operator=(SplitVectorWithRangeAdd &&) = delete;
 	~SplitVectorWithRangeAdd() {
 	}
+	// Korvex: in blocks of a fixed count, which the compiler turns into vector
+	// additions. Moving the step over the millions of lines of a huge text is
+	// part of the first keystroke after a jump.
+	static void AddDelta(T *values, ptrdiff_t count, T delta) noexcept {
+		constexpr ptrdiff_t block = 16;
+		ptrdiff_t i = 0;
+		for (; i + block <= count; i += block) {
+			for (ptrdiff_t k = 0; k < block; k++)
+				values[i + k] += delta;
+		}
+		for (; i < count; i++)
+			values[i] += delta;
+	}
 	void RangeAddDelta(ptrdiff_t start, ptrdiff_t end, T delta) noexcept {
 		// end is 1 past end, so end-start is number of elements to change
-		ptrdiff_t i = 0;
 		const ptrdiff_t rangeLength = end - start;
 		ptrdiff_t range1Length = rangeLength;
 		const ptrdiff_t part1Left = this->part1Length - start;
 		if (range1Length > part1Left)
 			range1Length = part1Left;
-		while (i < range1Length) {
-			this->body[start++] += delta;
-			i++;
-		}
-		start += this->gapLength;
-		while (i < rangeLength) {
-			this->body[start++] += delta;
-			i++;
-		}
+		if (range1Length > 0)
+			AddDelta(this->body.data() + start, range1Length, delta);
+		else
+			range1Length = 0;
+		if (rangeLength > range1Length)
+			AddDelta(this->body.data() + start + range1Length + this->gapLength, rangeLength - range1Length, delta);
 	}
 };
 

@@ -63,6 +63,12 @@ protected:
 	}
 
 public:
+	// Korvex: lets a loader place the gap where the first edits are expected.
+	void MoveGapTo(ptrdiff_t position) noexcept {
+		if (position >= 0 && position <= lengthBody)
+			GapTo(position);
+	}
+
 	/// Construct a split buffer.
 	SplitVector() : empty(), lengthBody(0), part1Length(0), gapLength(0), growSize(8) {
 	}
