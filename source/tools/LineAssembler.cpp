@@ -39,9 +39,13 @@ void TLineAssembler::Feed(QByteArrayView bytes, const TSink &sink)
 
 void TLineAssembler::feedBytes(QByteArrayView bytes, const TSink &sink)
 {
+    // A read that brought no whole character (an odd byte of UTF-16) must not
+    // forget a CR that ended the previous one, or its LF would end a second line.
+    if (bytes.isEmpty())
+        return;
     const char *p = bytes.data();
     const char *end = p + bytes.size();
-    if (p != end && FAfterCR && *p == '\n')
+    if (FAfterCR && *p == '\n')
         ++p; // the LF of a CR LF that a read cut in two
     FAfterCR = false;
     while (p != end) {

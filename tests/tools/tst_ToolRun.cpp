@@ -169,6 +169,7 @@ void tst_ToolRun::lineAssembly_data()
     QTest::newRow("crlf cut between cr and lf") << QList<QByteArray>{"one\r", "\ntwo\r\n"} << QStringList{"one", "two"};
     QTest::newRow("cr alone") << QList<QByteArray>{"50%\r60%\rdone\n"} << QStringList{"50%", "60%", "done"};
     QTest::newRow("empty lines") << QList<QByteArray>{"\n\r\n", "\r", "x"} << QStringList{"", "", "", "x"};
+    QTest::newRow("empty read between cr and lf") << QList<QByteArray>{"a\r", "", "\nb"} << QStringList{"a", "b"};
     QTest::newRow("utf8 cut inside a character")
         << QList<QByteArray>{QByteArray("\xd0"), QByteArray("\x9f\xd1\x80\xd0\xb8\n")} << QStringList{"При"};
 }
@@ -216,6 +217,16 @@ void tst_ToolRun::consoleCodepage()
         utf16.Feed(bytes.mid(i, 3), out.sink());
     utf16.Finish(out.sink());
     QCOMPARE(out.lines, QStringList({"Да", "нет"}));
+
+    // A read of the odd byte between a CR and its LF brings no character: the LF
+    // still belongs to that CR.
+    TLineAssembler cut(1200);
+    TCollected cutOut;
+    const QByteArray crlf(reinterpret_cast<const char *>(u"a\r\nb"), 8);
+    for (const QByteArray &piece : {crlf.first(4), crlf.sliced(4, 1), crlf.sliced(5)})
+        cut.Feed(piece, cutOut.sink());
+    cut.Finish(cutOut.sink());
+    QCOMPARE(cutOut.lines, QStringList({"a", "b"}));
 }
 
 void tst_ToolRun::exitCodesAndClosedInput()
