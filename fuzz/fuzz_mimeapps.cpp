@@ -21,13 +21,13 @@ bool validName(const QString &name, bool spaces)
     return true;
 }
 
-bool hasSection(const QByteArray &file, const QString &section)
+int sectionCount(const QByteArray &file, const QString &section)
 {
     const QByteArray header = '[' + section.toUtf8() + ']';
+    int count = 0;
     for (const QByteArray &line : file.split('\n'))
-        if (line.trimmed() == header)
-            return true;
-    return false;
+        count += line.trimmed() == header;
+    return count;
 }
 
 QStringList without(QStringList items, const QString &item)
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool listed = before.contains(item);
     // Files that a put-in-then-taken-out must leave byte for byte as they were.
     const bool restorable = (hadKey && !before.isEmpty())
-                            || (!hasSection(file, section) && (file.isEmpty() || file.endsWith('\n')));
+                            || (sectionCount(file, section) == 0 && (file.isEmpty() || file.endsWith('\n')));
 
     TMimeAppsList first(file);
     const bool changed = first.Prepend(section, key, item);
@@ -67,9 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     if (TMimeAppsList(first.ToBytes()).Entries(section, key) != after)
         abort();
-    // A key that listed nothing goes with the item; a second line of that key, which
-    // key files should not have, may then be the one read.
-    const bool keyGoes = hadKey && before.isEmpty();
+    // A key that listed nothing goes with the item, and so does a section left empty;
+    // in a file with a key or section twice (which key files should not have) the
+    // other one may then be read.
+    const bool keyGoes = (hadKey && before.isEmpty()) || sectionCount(file, section) > 1;
     if (!listed) {
         if (!first.Remove(section, key, item) || (!keyGoes && first.Entries(section, key) != before))
             abort();

@@ -7,6 +7,8 @@
 #include "tools/OutputPattern.h"
 #include "tools/OutputTreeModel.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -33,6 +35,16 @@ struct Page {
 };
 
 } // namespace
+
+// The page batches its lines on a timer, which wants an application object.
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
+{
+    // Its own argument list: the fuzzer's flags are not the application's.
+    static int count = 1;
+    static char *arguments[] = {(*argv)[0], nullptr};
+    static QCoreApplication app(count, arguments);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

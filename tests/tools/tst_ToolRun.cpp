@@ -218,15 +218,15 @@ void tst_ToolRun::consoleCodepage()
     utf16.Finish(out.sink());
     QCOMPARE(out.lines, QStringList({"Да", "нет"}));
 
-    // A read of the odd byte between a CR and its LF brings no character: the LF
-    // still belongs to that CR.
+    // Reads cut between the halves of a surrogate pair, and an odd byte between a
+    // CR and its LF: neither makes a stand-in character or an extra line.
+    const QByteArray text(reinterpret_cast<const char *>(u"a\U0001F600\r\nb"), 12);
     TLineAssembler cut(1200);
     TCollected cutOut;
-    const QByteArray crlf(reinterpret_cast<const char *>(u"a\r\nb"), 8);
-    for (const QByteArray &piece : {crlf.first(4), crlf.sliced(4, 1), crlf.sliced(5)})
+    for (const QByteArray &piece : {text.first(4), text.sliced(4, 4), text.sliced(8, 1), text.sliced(9)})
         cut.Feed(piece, cutOut.sink());
     cut.Finish(cutOut.sink());
-    QCOMPARE(cutOut.lines, QStringList({"a", "b"}));
+    QCOMPARE(cutOut.lines, QStringList({QString::fromUtf16(u"a\U0001F600"), "b"}));
 }
 
 void tst_ToolRun::exitCodesAndClosedInput()
