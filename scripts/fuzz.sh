@@ -11,7 +11,8 @@ shift || true
 source "$here/scripts/clang-setup.sh"
 targets=(fuzz_object_text fuzz_settings_xml fuzz_mru fuzz_decode fuzz_detect fuzz_block_reader fuzz_language
          fuzz_filetypes fuzz_theme fuzz_project fuzz_print_settings fuzz_autocorrect fuzz_templates fuzz_spell_words
-         fuzz_journal fuzz_session)
+         fuzz_journal fuzz_session fuzz_registry fuzz_mimeapps fuzz_encoding_candidates fuzz_instance_message
+         fuzz_tool_output fuzz_decrypt)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_FUZZ=ON >/dev/null
 nice -n 19 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
@@ -30,10 +31,16 @@ seeds() {
         fuzz_block_reader) ls "$here"/fuzz/corpus/block/* ;;
         fuzz_print_settings) ls "$here"/fuzz/corpus/print/* ;;
         fuzz_autocorrect) ls "$here"/fuzz/corpus/autocorrect/* ;;
-        fuzz_templates) ls "$here"/data/Autocomplete/* ;;
+        fuzz_templates) ls "$here"/data/Autocomplete/* "$here"/data/html.lib ;;
         fuzz_spell_words) ls "$here"/fuzz/corpus/spell/* ;;
         fuzz_journal) ls "$here"/fuzz/corpus/journal/* ;;
         fuzz_session) ls "$here"/tests/data/session/* ;;
+        fuzz_registry) ls "$here"/fuzz/corpus/registry/* ;;
+        fuzz_mimeapps) ls "$here"/fuzz/corpus/mimeapps/* ;;
+        fuzz_encoding_candidates) ls "$here"/fuzz/corpus/candidates/* "$here"/fuzz/corpus/detect/* ;;
+        fuzz_instance_message) ls "$here"/fuzz/corpus/instance/* ;;
+        fuzz_tool_output) ls "$here"/fuzz/corpus/tool_output/* ;;
+        fuzz_decrypt) ls "$here"/fuzz/corpus/decrypt/* ;;
     esac 2>/dev/null || true
 }
 

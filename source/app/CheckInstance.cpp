@@ -133,26 +133,20 @@ bool TInstanceServer::Listen()
 void TInstanceServer::AcceptConnection(TLocalConnection *socket)
 {
     connect(socket, &TLocalConnection::ReadyRead, this, [this, socket] {
-        QByteArray &buffer = socket->Buffer();
-        if (buffer.size() < HeaderSize)
+        const TCopyDataFrame frame = ReadCopyDataFrame(socket->Buffer());
+        if (frame.State == TCopyDataFrame::TState::Incomplete)
             return;
-        const quint32 id = qFromLittleEndian<quint32>(buffer.constData());
-        const quint32 size = qFromLittleEndian<quint32>(buffer.constData() + 4);
-        if (size > MaxCopyData) {
+        socket->Buffer().clear();
+        if (frame.State == TCopyDataFrame::TState::Refused) {
             socket->Close();
             return;
         }
-        if (buffer.size() < HeaderSize + qint64(size))
-            return;
-        const QByteArray data = buffer.mid(HeaderSize, size);
-        buffer.clear();
         socket->Write("\1"); // taken: the sender may end
         socket->Close();
-        if (id == OpenFileCopyDataId) {
-            emit OpenFilesRequested(DecodeOpenFiles(data));
-        } else {
-            emit CopyDataReceived(id, data);
-        }
+        if (frame.Id == OpenFileCopyDataId)
+            emit OpenFilesRequested(DecodeOpenFiles(frame.Data));
+        else
+            emit CopyDataReceived(frame.Id, frame.Data);
     });
 }
 
@@ -185,6 +179,24 @@ QByteArray EncodeOpenFiles(const QList<TLocationRec> &files)
         data += QByteArray::number(file.Column) + '\0';
     }
     return data;
+}
+
+TCopyDataFrame ReadCopyDataFrame(QByteArrayView received)
+{
+    TCopyDataFrame frame;
+    if (received.size() < HeaderSize)
+        return frame;
+    frame.Id = qFromLittleEndian<quint32>(received.data());
+    const quint32 size = qFromLittleEndian<quint32>(received.data() + 4);
+    if (size > MaxCopyData) {
+        frame.State = TCopyDataFrame::TState::Refused;
+        return frame;
+    }
+    if (received.size() - HeaderSize < qsizetype(size))
+        return frame;
+    frame.State = TCopyDataFrame::TState::Complete;
+    frame.Data = received.sliced(HeaderSize, size).toByteArray();
+    return frame;
 }
 
 QList<TLocationRec> DecodeOpenFiles(const QByteArray &data)

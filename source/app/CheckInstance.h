@@ -10,6 +10,7 @@
 #include "documents/uEditAppIntfs.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -86,6 +87,18 @@ bool SendCopyData(const QString &runtimeFolder, quint32 handle, quint32 id, cons
 // used to be sent as) reads as that file; an empty name asks for a new document.
 QByteArray EncodeOpenFiles(const QList<TLocationRec> &files);
 QList<TLocationRec> DecodeOpenFiles(const QByteArray &data);
+
+// A message as read from a peer: an 8-byte header (id and data length, both 32-bit
+// little endian), then the data. A peer announcing more than any command line is
+// refused, so it cannot make the instance hold a large buffer.
+struct TCopyDataFrame {
+    enum class TState { Incomplete, Complete, Refused };
+    TState State = TState::Incomplete;
+    quint32 Id = 0;
+    QByteArray Data;
+};
+// What the bytes received so far hold; bytes after a complete message are ignored.
+TCopyDataFrame ReadCopyDataFrame(QByteArrayView received);
 
 // True when this instance may continue; false when it has handed its command line
 // (arguments without the program name) to the running instance and must end.

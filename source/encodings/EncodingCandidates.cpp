@@ -112,13 +112,15 @@ TCandidateSamples ReadCandidateSamples(const QString &path, qsizetype sampleSize
     } else {
         length = qsizetype(s.fileSize);
     }
-    for (const qint64 offset : offsets) {
+    for (qsizetype i = 0; i < offsets.size(); ++i) {
+        const qint64 offset = offsets[i];
         if (!file.seek(offset)) {
             s.error = Tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
             return s;
         }
-        // The last piece runs to the end of the file.
-        const qint64 want = offsets.size() > 1 && offset == offsets.last() ? s.fileSize - offset : length;
+        // The last piece runs to the end of the file; the middle one may start where
+        // it does and still takes only its own length.
+        const qint64 want = offsets.size() > 1 && i + 1 == offsets.size() ? s.fileSize - offset : length;
         QByteArray part = file.read(want);
         if (part.isNull() && length > 0) {
             s.error = Tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 
+#include <cstdint>
 #include <functional>
 #include <unistd.h>
 #include <vector>
@@ -143,8 +144,13 @@ bool fromJson(const QJsonObject &o, Key &key, int depth)
         const QString type = vo.value("type").toString();
         const QJsonValue data = vo.value("data");
         if (type == QLatin1String("dword")) {
+            // A double word is what WriteInteger stores (0 to 2^32-1) or its signed
+            // reading; any other number cannot be one, and the value reads as missing.
+            const double number = data.toDouble();
+            if (!(number >= double(INT32_MIN) && number <= double(UINT32_MAX)))
+                continue;
             v.type = TRegDataType::rdInteger;
-            v.number = quint32(qint64(data.toDouble()));
+            v.number = quint32(qint64(number));
         } else if (type == QLatin1String("binary")) {
             v.type = TRegDataType::rdBinary;
             v.binary = QByteArray::fromBase64(data.toString().toLatin1());

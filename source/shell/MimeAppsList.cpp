@@ -27,24 +27,25 @@ bool keyOf(const QByteArray &line, QString *key)
     return true;
 }
 
-QStringList splitList(const QString &value)
+QStringList splitList(const QByteArray &value)
 {
     QStringList items;
-    for (const QString &part : value.split(QLatin1Char(';'))) {
-        const QString item = part.trimmed();
+    for (const QByteArray &part : value.split(';')) {
+        const QByteArray item = part.trimmed();
         if (!item.isEmpty())
-            items << item;
+            items << QString::fromUtf8(item);
     }
     return items;
 }
 
 // value without the first listed occurrence of item (with its ";"), the rest as
-// written; false when item is not listed.
-bool cutItem(QString &value, const QString &item)
+// written; false when item is not listed. Bytes, not text: a list holding bytes
+// that are no UTF-8 keeps them when an item of ours comes or goes.
+bool cutItem(QByteArray &value, const QByteArray &item)
 {
-    int start = 0;
+    qsizetype start = 0;
     while (start <= value.size()) {
-        int end = value.indexOf(QLatin1Char(';'), start);
+        qsizetype end = value.indexOf(';', start);
         const bool last = end < 0;
         if (last)
             end = value.size();
@@ -120,15 +121,15 @@ int TMimeAppsList::keyLine(const QString &section, const QString &key) const
     return -1;
 }
 
-QString TMimeAppsList::valueOf(const QByteArray &line)
+QByteArray TMimeAppsList::valueOf(const QByteArray &line)
 {
-    return QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+    return line.mid(line.indexOf('=') + 1);
 }
 
-void TMimeAppsList::setValueAt(int index, const QString &value)
+void TMimeAppsList::setValueAt(int index, const QByteArray &value)
 {
     QByteArray &text = FLines[index].text;
-    text = text.left(text.indexOf('=') + 1) + value.toUtf8();
+    text = text.left(text.indexOf('=') + 1) + value;
 }
 
 QByteArray TMimeAppsList::newLineBreak() const
@@ -174,12 +175,13 @@ bool TMimeAppsList::Prepend(const QString &section, const QString &key, const QS
         insertKey(section, key, item + QLatin1Char(';'));
         return true;
     }
-    QString value = valueOf(FLines[i].text);
+    QByteArray value = valueOf(FLines[i].text);
     const QStringList items = splitList(value);
     if (!items.isEmpty() && items.first() == item)
         return false;
-    cutItem(value, item);
-    setValueAt(i, item + QLatin1Char(';') + value);
+    const QByteArray bytes = item.toUtf8();
+    cutItem(value, bytes);
+    setValueAt(i, bytes + ';' + value);
     return true;
 }
 
@@ -190,13 +192,13 @@ bool TMimeAppsList::Append(const QString &section, const QString &key, const QSt
         insertKey(section, key, item + QLatin1Char(';'));
         return true;
     }
-    QString value = valueOf(FLines[i].text);
+    QByteArray value = valueOf(FLines[i].text);
     if (splitList(value).contains(item))
         return false;
-    const QString trimmed = value.trimmed();
-    if (!trimmed.isEmpty() && !trimmed.endsWith(QLatin1Char(';')))
-        value += QLatin1Char(';');
-    setValueAt(i, value + item + QLatin1Char(';'));
+    const QByteArray trimmed = value.trimmed();
+    if (!trimmed.isEmpty() && !trimmed.endsWith(';'))
+        value += ';';
+    setValueAt(i, value + item.toUtf8() + ';');
     return true;
 }
 
@@ -205,8 +207,8 @@ bool TMimeAppsList::Remove(const QString &section, const QString &key, const QSt
     const int i = keyLine(section, key);
     if (i < 0)
         return false;
-    QString value = valueOf(FLines[i].text);
-    if (!cutItem(value, item))
+    QByteArray value = valueOf(FLines[i].text);
+    if (!cutItem(value, item.toUtf8()))
         return false;
     if (!splitList(value).isEmpty()) {
         setValueAt(i, value);
@@ -225,7 +227,7 @@ void TMimeAppsList::SetValue(const QString &section, const QString &key, const Q
     if (i < 0)
         insertKey(section, key, value);
     else
-        setValueAt(i, value);
+        setValueAt(i, value.toUtf8());
 }
 
 } // namespace Korvex

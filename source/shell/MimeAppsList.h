@@ -47,8 +47,8 @@ private:
     int keyLine(const QString &section, const QString &key) const;
     int insertKey(const QString &section, const QString &key, const QString &value);
     QByteArray newLineBreak() const;
-    static QString valueOf(const QByteArray &line);
-    void setValueAt(int index, const QString &value);
+    static QByteArray valueOf(const QByteArray &line);
+    void setValueAt(int index, const QByteArray &value);
 };
 
 } // namespace Korvex

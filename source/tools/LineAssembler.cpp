@@ -30,7 +30,17 @@ void TLineAssembler::emitLine(QByteArrayView bytes, const TSink &sink)
 void TLineAssembler::Feed(QByteArrayView bytes, const TSink &sink)
 {
     if (FUtf16) {
-        const QString text = (*FUtf16)(bytes);
+        // The decoder gives the first half of a surrogate pair that a read cut as a
+        // character of its own; it waits here for the second half.
+        QString text = (*FUtf16)(bytes);
+        if (FHighSurrogate) {
+            text.prepend(QChar(FHighSurrogate));
+            FHighSurrogate = 0;
+        }
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            FHighSurrogate = text.back().unicode();
+            text.chop(1);
+        }
         feedBytes(text.toUtf8(), sink);
         return;
     }
@@ -39,9 +49,13 @@ void TLineAssembler::Feed(QByteArrayView bytes, const TSink &sink)
 
 void TLineAssembler::feedBytes(QByteArrayView bytes, const TSink &sink)
 {
+    // A read that brought no whole character (an odd byte of UTF-16) must not
+    // forget a CR that ended the previous one, or its LF would end a second line.
+    if (bytes.isEmpty())
+        return;
     const char *p = bytes.data();
     const char *end = p + bytes.size();
-    if (p != end && FAfterCR && *p == '\n')
+    if (FAfterCR && *p == '\n')
         ++p; // the LF of a CR LF that a read cut in two
     FAfterCR = false;
     while (p != end) {
@@ -87,7 +101,10 @@ void TLineAssembler::ShowPartial(const TSink &sink)
 void TLineAssembler::Finish(const TSink &sink)
 {
     if (FUtf16) {
-        const QString rest = FUtf16->decode(QByteArrayView());
+        QString rest = FUtf16->decode(QByteArrayView());
+        if (FHighSurrogate)
+            rest.prepend(QChar(FHighSurrogate));
+        FHighSurrogate = 0;
         if (!rest.isEmpty())
             feedBytes(rest.toUtf8(), sink);
     }

@@ -38,4 +38,5 @@ private:
     QByteArray FPending;
     QByteArray FDecoded;
     std::unique_ptr<QStringDecoder> FUtf16; // UTF-16 output is decoded before lines are looked for
+    char16_t FHighSurrogate = 0;            // the first half of a pair cut by a read
 };

@@ -103,6 +103,26 @@ private slots:
         QCOMPARE(RankEncodings(fromFile, 1251).first().codepage, 20866);
     }
 
+    // Pieces read from a file are the pieces cut from its bytes, also when the
+    // middle piece starts where the last one does.
+    void smallSamplesFromFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("small.txt");
+        const QByteArray text = "0123456789abcdef";
+        for (qsizetype size = 0; size <= text.size(); ++size) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text.first(size));
+            file.close();
+            for (qsizetype sample = 1; sample <= 5; ++sample) {
+                const TCandidateSamples fromFile = ReadCandidateSamples(path, sample);
+                QVERIFY(fromFile.ok);
+                QCOMPARE(fromFile.parts, SamplesOfBytes(text.first(size), sample).parts);
+            }
+        }
+    }
+
     void refusesWhatIsNoFile()
     {
         QTemporaryDir dir;

@@ -141,6 +141,33 @@ private slots:
         QCOMPARE(reg.GetValueNames().size(), 30);
     }
 
+    // A hand-edited hive may hold numbers no double word can be: they read as
+    // missing, the rest of the hive as written.
+    void outOfRangeNumbersReadAsMissing()
+    {
+        QDir().mkpath(dir->filePath("home/Quorant/Korvex"));
+        QFile f(dir->filePath("home/Quorant/Korvex/registry.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"name": "", "values": [
+            {"name": "Huge", "type": "dword", "data": 1e300},
+            {"name": "Below", "type": "dword", "data": -1e300},
+            {"name": "Past", "type": "dword", "data": 4294967296},
+            {"name": "Max", "type": "dword", "data": 4294967295},
+            {"name": "Negative", "type": "dword", "data": -2},
+            {"name": "Text", "type": "string", "data": "kept"}], "keys": []})");
+        f.close();
+        TRegistry reg;
+        for (const char *name : {"Huge", "Below", "Past"}) {
+            QVERIFY2(!reg.ValueExists(name), name);
+            QCOMPARE(reg.ReadInteger(name, 7), 7);
+        }
+        QCOMPARE(reg.ReadString("Max"), QString("4294967295"));
+        QCOMPARE(reg.ReadInteger("Negative"), -2);
+        QVERIFY(reg.WriteString("Other", "x"));
+        QCOMPARE(reg.ReadString("Text"), QString("kept"));
+        QCOMPARE(reg.ReadInteger("Max"), -1);
+    }
+
     void damagedHiveIsKeptAside()
     {
         QDir().mkpath(dir->filePath("home/Quorant/Korvex"));

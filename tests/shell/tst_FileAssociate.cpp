@@ -23,8 +23,9 @@ namespace {
 
 const QByteArray OtherApp = "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\nMimeType=text/plain;\n";
 
-// Comments, blank lines, a line break of another style and sections of other
-// programs: all of it must come back byte for byte.
+// Comments, blank lines, a line break of another style, sections of other
+// programs and a name written in Latin-1 rather than UTF-8: all of it must come
+// back byte for byte.
 const QByteArray UserList = "# my defaults\r\n"
                             "[Default Applications]\r\n"
                             "image/png=viewer.desktop;\r\n"
@@ -33,7 +34,7 @@ const QByteArray UserList = "# my defaults\r\n"
                             "[X-Other Tool]\r\n"
                             "text/plain=keep-me.desktop\r\n"
                             "[Added Associations]\r\n"
-                            "text/plain=other.desktop;viewer.desktop\r\n";
+                            "text/plain=other.desktop;caf\xe9.desktop;viewer.desktop\r\n";
 
 } // namespace
 

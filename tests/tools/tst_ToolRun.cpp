@@ -169,6 +169,7 @@ void tst_ToolRun::lineAssembly_data()
     QTest::newRow("crlf cut between cr and lf") << QList<QByteArray>{"one\r", "\ntwo\r\n"} << QStringList{"one", "two"};
     QTest::newRow("cr alone") << QList<QByteArray>{"50%\r60%\rdone\n"} << QStringList{"50%", "60%", "done"};
     QTest::newRow("empty lines") << QList<QByteArray>{"\n\r\n", "\r", "x"} << QStringList{"", "", "", "x"};
+    QTest::newRow("empty read between cr and lf") << QList<QByteArray>{"a\r", "", "\nb"} << QStringList{"a", "b"};
     QTest::newRow("utf8 cut inside a character")
         << QList<QByteArray>{QByteArray("\xd0"), QByteArray("\x9f\xd1\x80\xd0\xb8\n")} << QStringList{"При"};
 }
@@ -216,6 +217,16 @@ void tst_ToolRun::consoleCodepage()
         utf16.Feed(bytes.mid(i, 3), out.sink());
     utf16.Finish(out.sink());
     QCOMPARE(out.lines, QStringList({"Да", "нет"}));
+
+    // Reads cut between the halves of a surrogate pair, and an odd byte between a
+    // CR and its LF: neither makes a stand-in character or an extra line.
+    const QByteArray text(reinterpret_cast<const char *>(u"a\U0001F600\r\nb"), 12);
+    TLineAssembler cut(1200);
+    TCollected cutOut;
+    for (const QByteArray &piece : {text.first(4), text.sliced(4, 4), text.sliced(8, 1), text.sliced(9)})
+        cut.Feed(piece, cutOut.sink());
+    cut.Finish(cutOut.sink());
+    QCOMPARE(cutOut.lines, QStringList({QString::fromUtf16(u"a\U0001F600"), "b"}));
 }
 
 void tst_ToolRun::exitCodesAndClosedInput()
