@@ -27,8 +27,12 @@ function(korvex_add_test name)
     if(KORVEX_SANITIZE OR KORVEX_FUZZ)
         # Checked code runs a few times slower; leaks inside the system's own
         # libraries are suppressed by name (scripts/lsan.supp says why each).
+        # Stack frames outlive their return (a reference kept to a local, as a
+        # queued lambda or a global holding a test's counter would) and globals
+        # read before their initialiser ran are caught too.
         math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
-        set(asan "detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1")
+        set(asan "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")
+        string(APPEND asan ":strict_string_checks=1")
         if(ARG_WEB_ENGINE)
             # The web engine's own code allocates and frees some objects with
             # different sizes (both ends inside libQt6WebEngineCore); only that
