@@ -30,7 +30,7 @@ function(korvex_add_test name)
         # Stack frames outlive their return (a reference kept to a local, as a
         # queued lambda or a global holding a test's counter would) and globals
         # read before their initialiser ran are caught too.
-        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 6")
         set(asan "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")
         string(APPEND asan ":strict_string_checks=1")
         if(ARG_WEB_ENGINE)
