@@ -7,6 +7,8 @@
 # targets and the checked tests compile the same objects once.
 # A finding ends its test at once (UBSan halts too) and its report is in the
 # test's output; `ctest -R name -V` in build-fuzz/ shows the options it ran with.
+# Programs a test starts report into a folder the test reads back and fails on
+# (tests/common/ChildReports.h), so a killed or quiet child's finding counts too.
 # Both build and run go at the lowest priority: on a shared two-core machine a
 # cold build takes well over an hour.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #include "app/CheckInstance.h"
+#include "ChildReports.h"
 
 #include <QDir>
 #include <QLocalSocket>
@@ -18,6 +19,7 @@ private:
     QString FFolder;
     QString FHandleFile;
     std::vector<std::unique_ptr<QProcess>> FProcs;
+    TChildReports FChildReports;
 
     QProcess *Start(bool oneInstance, const QStringList &extra = {}, const QString &cwd = {})
     {
@@ -80,6 +82,8 @@ private slots:
             }
         }
         FProcs.clear();
+        const QString found = FChildReports.Take();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
     }
 
     void handOver_data()

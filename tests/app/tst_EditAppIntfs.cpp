@@ -114,14 +114,18 @@ public:
 
 class tst_EditAppIntfs : public QObject {
     Q_OBJECT
+    // A member, not a local: documents a case leaves in the global references
+    // die in cleanup(), after the case's own frame is gone.
+    int FAlive = 0;
+
 private slots:
+    void init() { FAlive = 0; }
     void cleanup() { ReleaseGlobalReferences(); }
 
     void activationSwitchesAllFiveReferences()
     {
-        int alive = 0;
-        auto a = std::make_shared<TFakeDocument>(QStringLiteral("a.txt"), &alive);
-        auto b = std::make_shared<TFakeDocument>(QStringLiteral("b.txt"), &alive);
+        auto a = std::make_shared<TFakeDocument>(QStringLiteral("a.txt"), &FAlive);
+        auto b = std::make_shared<TFakeDocument>(QStringLiteral("b.txt"), &FAlive);
         SetActiveDocument(a);
         SetActiveDocument(b);
         ActiveSearchCommands->Find();
@@ -140,16 +144,15 @@ private slots:
     // still points to it, and dies with the last one.
     void documentLivesWhileAnyReferenceIsHeld()
     {
-        int alive = 0;
         {
-            auto doc = std::make_shared<TFakeDocument>(QStringLiteral("a.txt"), &alive);
+            auto doc = std::make_shared<TFakeDocument>(QStringLiteral("a.txt"), &FAlive);
             SetActiveDocument(doc);
         }
-        QCOMPARE(alive, 1);
+        QCOMPARE(FAlive, 1);
         ActiveEditor.reset(); // the last document closed
-        QCOMPARE(alive, 1);   // command references are not cleared
+        QCOMPARE(FAlive, 1);  // command references are not cleared
         ReleaseGlobalReferences();
-        QCOMPARE(alive, 0);
+        QCOMPARE(FAlive, 0);
     }
 };
 

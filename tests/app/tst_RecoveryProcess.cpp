@@ -3,6 +3,7 @@
 // again in a private home.
 
 #include "WindowProbe.h"
+#include "ChildReports.h"
 #include "recovery/JournalFormat.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@ class tst_RecoveryProcess : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<QTemporaryDir> FHome;
+    TChildReports FChildReports;
 
     QString DataFolder() const { return WindowProbe::DataFolder(FHome->path()); }
     QString RecoveryFolder() const { return DataFolder() + QStringLiteral("/Recovery"); }
@@ -125,6 +127,13 @@ private:
     }
 
 private slots:
+    // A child's sanitizer finding fails the case that started it.
+    void cleanup()
+    {
+        const QString found = FChildReports.Take();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
     void init()
     {
         FHome = std::make_unique<QTemporaryDir>();

@@ -3,6 +3,7 @@
 // cleanly or is killed, and starts again in a private home.
 
 #include "WindowProbe.h"
+#include "ChildReports.h"
 #include "encodings/TextFile.h"
 #include "marks/Session.h"
 
@@ -52,6 +53,7 @@ class tst_SessionProcess : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<QTemporaryDir> FHome;
+    TChildReports FChildReports;
     QString FUtf8, FKoi8, FPlain;
 
     QString SessionFile() const { return WindowProbe::DataFolder(FHome->path()) + QStringLiteral("/session.cfg"); }
@@ -141,6 +143,13 @@ private:
     }
 
 private slots:
+    // A child's sanitizer finding fails the case that started it.
+    void cleanup()
+    {
+        const QString found = FChildReports.Take();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
     void init()
     {
         FHome = std::make_unique<QTemporaryDir>();

@@ -6,6 +6,7 @@
 
 #include "platform/Registry.h"
 #include "settings/AppXmlStorage.h"
+#include "ChildReports.h"
 #include "WindowProbe.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ class tst_StartupProcess : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir FHome;
+    TChildReports FChildReports;
 
     QProcessEnvironment Environment(bool quitWhenShown) const
     {
@@ -135,6 +137,13 @@ private:
     }
 
 private slots:
+    // A child's sanitizer finding fails the case that started it.
+    void cleanup()
+    {
+        const QString found = FChildReports.Take();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
     void initTestCase()
     {
         QVERIFY(FHome.isValid());

@@ -1,6 +1,7 @@
 #include "app/Synchronize.h"
 #include "marks/HistoryLists.h"
 #include "marks/HistoryMarks.h"
+#include "ChildReports.h"
 
 #include <QFile>
 #include <QProcess>
@@ -46,7 +47,15 @@ QByteArray listText(int n, int maxItems)
 
 class tst_HistoryMarks : public QObject {
     Q_OBJECT
+    TChildReports FChildReports;
 private slots:
+    // A child's sanitizer finding fails the case that started it.
+    void cleanup()
+    {
+        const QString found = FChildReports.Take();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     // Files recorded one after another, newest first in the list.
