@@ -82,8 +82,7 @@ private slots:
             }
         }
         FProcs.clear();
-        const QString found = FChildReports.Take();
-        QVERIFY2(found.isEmpty(), qPrintable(found));
+        FChildReports.Verify();
     }
 
     void handOver_data()

@@ -130,8 +130,7 @@ private slots:
     // A child's sanitizer finding fails the case that started it.
     void cleanup()
     {
-        const QString found = FChildReports.Take();
-        QVERIFY2(found.isEmpty(), qPrintable(found));
+        FChildReports.Verify();
     }
 
     void init()

@@ -7,14 +7,13 @@
 // into a folder of this object instead, and the test fails with what it finds
 // there. Elsewhere nothing is redirected and Take() stays empty.
 //
-// Keep one as a member of the test class, and in cleanup():
-//     const QString found = FChildReports.Take();
-//     QVERIFY2(found.isEmpty(), qPrintable(found));
+// Keep one as a member of the test class, and call Verify() in cleanup().
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 class TChildReports {
 public:
@@ -32,8 +31,16 @@ public:
         }
     }
 
+    // Fails the current test case with every report written since the last call.
+    void Verify()
+    {
+        const QString found = take();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
+private:
     // Every report written since the last call, each headed by its file name; the files go.
-    QString Take()
+    QString take()
     {
         QString found;
         const QDir dir(FDir.path());
@@ -47,6 +54,5 @@ public:
         return found;
     }
 
-private:
     QTemporaryDir FDir;
 };
