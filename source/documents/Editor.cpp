@@ -1075,9 +1075,10 @@ std::shared_ptr<IEditor> TEditor::DuplicateWindow()
         facts.mixedBreaks = FMixedBreaks;
         facts.breaks = control()->CountLineBreaks();
         facts.hadUtf8Bom = FBom;
-        qsizetype cut = text.first(std::min(PreviewBytes, text.size())).lastIndexOf('\n') + 1;
-        while (cut > 0 && cut < text.size() && (uchar(text[cut]) & 0xC0) == 0x80)
-            --cut;
+        // Whole lines, or whole characters of one long line.
+        const qsizetype head = std::min(PreviewBytes, text.size());
+        const qsizetype lf = text.first(head).lastIndexOf('\n');
+        const qsizetype cut = lf >= 0 ? lf + 1 : Korvex::CompleteUtf8End(text.data(), 0, head);
         target->control()->LoadUtf8(text.first(cut).toByteArray(), true);
         target->startLoad(new TBackgroundLoad(target->control(), text.toByteArray(), facts, target->Form));
     } else {
